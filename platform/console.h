@@ -1,0 +1,56 @@
+// The console library: text attribute, cursor, writes with three output routes, line input
+// with echo and the run-time's read rules. Rows and columns are 1-based, 80x25.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class OutputRoute {
+  kDirectVideo,  // straight into text memory (from the start)
+  kVideoBios,    // through the video BIOS (from the first menu loop on)
+  kDosStdout,    // through DOS's standard output (once the extractor re-opened it)
+};
+
+// Standard input and output become the console; the attribute is the one under the cursor
+// with the blink bit cleared; output goes straight into text memory.
+void InitConsole();
+void SetOutputRoute(OutputRoute route);
+OutputRoute CurrentOutputRoute();
+
+uint8_t TextAttribute();
+void SetTextAttribute(uint8_t attribute);
+// 0-15 set the foreground; 16-31 set colour-16 and the blink bit; the background stays.
+void SetTextColour(int colour);
+
+void PlaceCursor(int column, int row);  // ignored off the screen
+int CursorColumn();
+int CursorRow();
+void ClearScreen();     // all blank in the attribute, cursor at (1, 1)
+void ClearToLineEnd();  // from the cursor to the end of its row, in the attribute
+void DeleteLine();      // the cursor's row goes, the rows below move up, a blank row enters
+
+void WriteText(std::string_view text);  // CP437 bytes
+void WriteChar(uint8_t ch);
+void WriteNumber(long value, int width = 0);  // right-aligned in `width` columns
+void WriteLine(std::string_view text = {});   // text, then a line end
+void FlushOutput();
+
+// Line input with echo (Backspace edits, Enter ends). ReadNumber skips blanks and line ends,
+// stops at a blank or line end and raises run-time error 106 when no whole number stands
+// there; ReadChar takes the next character (CR at the end of a line); DropRestOfLine ends
+// the read (Pascal's ReadLn).
+int ReadNumber(const char* place);
+uint8_t ReadChar();
+void DropRestOfLine();
+
+// A key read straight from the keyboard (no echo, no Enter), for the extractor's question:
+// the ASCII code, or 0 for an extended key whose scan code stays pending.
+uint8_t ReadKeyNoEcho();
+
+// zunzip: the console is the host terminal instead of the emulated screen.
+void UseTerminalConsole(bool on);
+bool TerminalConsoleActive();
+
+}  // namespace platform
