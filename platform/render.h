@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace platform {
 
 struct Frame {
@@ -19,7 +21,5 @@ void RenderFrame(Frame& frame, uint64_t ms, bool drawMousePointer = true);
 // The VGA fonts, made at build time from the system's console fonts.
 const uint8_t* VgaFont8x16();  // 256 glyphs, 16 bytes each
 const uint8_t* VgaFont8x8();   // 256 glyphs, 8 bytes each
-// CP437 byte to Unicode code point.
-uint32_t Cp437ToUnicode(uint8_t ch);
 
 }  // namespace platform

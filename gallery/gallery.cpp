@@ -1,0 +1,73 @@
+#include "gallery/gallery.h"
+
+#include <string>
+
+#include "assets/assets.h"
+#include "extract/extract.h"
+#include "gallery/cleanup.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/music.h"
+#include "platform/video.h"
+#include "screens/crunched_screen.h"
+#include "screens/graphics.h"
+#include "shell/interlude.h"
+#include "shell/state.h"
+
+namespace gallery {
+namespace {
+
+std::string Decorated(const std::string& text) { return "\xFA\xF9\xFE" + text + "\xFE\xF9\xFA"; }
+
+// 1 yes, 2 no; only the first character of a line counts, other lines are read again.
+int AskYesNo() {
+  int answer = 0;
+  while (answer == 0) {
+    uint8_t c = platform::ReadChar();
+    platform::DropRestOfLine();
+    if (c == 'Y' || c == 'y') answer = 1;
+    if (c == 'N' || c == 'n') answer = 2;
+  }
+  return answer;
+}
+
+void ShowGallery(const std::string& subject, const std::string& mask) {
+  platform::SetVideoMode(platform::kModeText);
+  platform::ClearScreen();
+  platform::SetTextColour(15);
+  if (shell::SoundDevice == platform::kDevicePcSpeaker) {
+    platform::MusicStop();
+    platform::WriteLine(Decorated("Music Stopped During ANSi Display"));
+  }
+  platform::WriteLine("     " + Decorated(subject + " Are Compressed to Save Space"));
+  platform::WriteLine(Decorated("DeCompress " + subject + " on to Drive? This Takes 50 K of Space Free"));
+  platform::WriteText(std::string(32, ' ') + "Y/N?  ");
+  platform::SetTextColour(15);
+  if (AskYesNo() == 1) {
+    platform::ClearScreen();
+    screens::ExpandScreen(assets::kUnpackScreen, platform::TextMemory(), assets::kUnpackScreenLength);
+    platform::MarkScreenChanged();
+    AddedFilesGuard added;
+    extract::ExtractArchive("Zephr1.dat");
+    platform::SearchRecord found;
+    for (int rc = platform::FindFirst(mask, platform::kAttrArchive, found); rc == 0;
+         rc = platform::FindNext(found)) {
+      platform::RunChild("c:\\command.com", "/c Type  " + found.name + " ");
+      shell::BlinkDoneUntilKey();
+    }
+    platform::FindClose(found);
+    platform::SetTextColour(0);
+    added.DeleteAdded();
+    platform::SetTextColour(15);
+  }
+  screens::EnterGraphicsScreen();
+  screens::ShowPicture(assets::kMenuPicture);
+  if (shell::SetupChoice == 2) shell::RestartMainTune();
+}
+
+}  // namespace
+
+void ShowAnsiGallery() { ShowGallery("ANSi's", "*.ans"); }
+void ShowReviewGallery() { ShowGallery("Reviews's", "*.txt"); }
+
+}  // namespace gallery

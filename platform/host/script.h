@@ -1,0 +1,48 @@
+// The input script of a run: one command a line (type, key, wait, mouse, press, release,
+// click, shot). The headless host runs it on its virtual clock, the SDL host in real time.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ScriptCommand {
+  enum Kind { kKeys, kWait, kMouse, kPress, kRelease, kClick, kShot, kBreak } kind = kKeys;
+  std::vector<std::pair<uint8_t, uint8_t>> keys;  // ASCII, scan
+  uint32_t ms = 0;
+  int x = 0;
+  int y = 0;
+  std::string name;
+  int line = 0;
+};
+
+// Parses a script; on a bad line returns false with the reason in `error`.
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+class ScriptRunner {
+ public:
+  // From ZEPHYR_SCRIPT, or standard input when `stdinFallback` and the variable is unset.
+  bool Load(bool stdinFallback, std::string& error);
+  void SetCommands(std::vector<ScriptCommand> commands) { commands_ = std::move(commands); }
+  bool Active() const { return loaded_; }
+  // Runs every command that is due at `now` (ms on the host's clock).
+  void RunDue(uint64_t now);
+  // All commands done, the last wait over and every key delivered.
+  bool Exhausted(uint64_t now) const;
+  // When the runner next has something to do: UINT64_MAX when nothing is scheduled.
+  uint64_t NextDue(uint64_t now) const;
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  bool loaded_ = false;
+  uint64_t resumeAt_ = 0;
+  std::deque<std::pair<uint8_t, uint8_t>> pendingKeys_;
+  bool clicking_ = false;
+  uint32_t clickQueries_ = 0;
+  uint64_t clickUntil_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,17 @@
+// Screenshots: the picture as PNG, the text screen as UTF-8, the raw video memory.
+#pragma once
+#include <string>
+
+#include "platform/render.h"
+
+namespace host {
+
+bool WritePng(const std::string& path, const platform::Frame& frame);
+// NAME.png (the frame at the VGA's resolution), NAME.txt (the mode, then in text mode the 25
+// rows) and NAME.bin (4,000 bytes of text memory, or 64,000 bytes of graphics memory and the
+// 768 colour-register bytes).
+bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms);
+// The folder of ZEPHYR_SHOTS, or the working directory.
+std::string ShotFolder();
+
+}  // namespace host

@@ -1,0 +1,69 @@
+#include "platform/mouse.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace platform {
+
+MouseRegisters MouseCall;
+
+namespace {
+uint32_t stateQueries = 0;
+}
+
+void CallMouse(MouseRegisters& regs) {
+  Machine& m = TheMachine();
+  switch (regs.ax) {
+    case 0:  // reset: driver present, two buttons, pointer hidden
+      regs.ax = -1;
+      regs.bx = 2;
+      m.mousePointerShown = false;
+      MarkScreenChanged();
+      break;
+    case 1:
+      m.mousePointerShown = true;
+      MarkScreenChanged();
+      break;
+    case 2:
+      m.mousePointerShown = false;
+      MarkScreenChanged();
+      break;
+    case 3:
+      ++stateQueries;
+      regs.bx = static_cast<int16_t>(m.mouseButtons);
+      regs.cx = static_cast<int16_t>(m.mouseX);
+      regs.dx = static_cast<int16_t>(m.mouseY);
+      break;
+    default:
+      break;
+  }
+}
+
+void MouseReset() {
+  MouseCall.ax = 0;
+  CallMouse(MouseCall);
+}
+
+void MouseShowCursor() {
+  MouseCall.ax = 1;
+  CallMouse(MouseCall);
+}
+
+void MouseGetState() {
+  MouseCall.ax = 3;
+  CallMouse(MouseCall);
+}
+
+void SetMousePosition(int x, int y) {
+  Machine& m = TheMachine();
+  m.mouseX = std::clamp(x, 0, 639);
+  m.mouseY = std::clamp(y, 0, 199);
+  if (m.mousePointerShown) MarkScreenChanged();
+}
+
+void SetMouseButtons(uint16_t buttons) { TheMachine().mouseButtons = buttons; }
+uint32_t MouseStateQueries() { return stateQueries; }
+
+}  // namespace platform
