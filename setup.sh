@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Sets Zephyr up on a Debian 12 machine: installs what is missing, builds, and starts the
+# magazine from its disk folder.
+#   ./setup.sh              install, build, run the magazine (a window)
+#   ./setup.sh --deps-only  install what the build and the tests need, nothing more
+#   ./setup.sh --build-only install and build
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  console-setup-linux unifont
+  xvfb xauth x11-apps imagemagick
+  unzip sox clang hyperfine
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+[ "${1:-}" = "--deps-only" ] && exit 0
+
+cmake --preset default
+cmake --build --preset default -j"$(nproc)"
+[ "${1:-}" = "--build-only" ] && exit 0
+
+cd build/disk
+exec ./zephyr

@@ -1,0 +1,126 @@
+#include "scenario.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace scenario {
+namespace fs = std::filesystem;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Run::Run(const std::string& script, const Options& options) {
+  char pattern[] = "/tmp/zephyr-scenario-XXXXXX";
+  folder_ = mkdtemp(pattern);
+  disk_ = folder_ + "/disk";
+  fs::create_directories(disk_);
+  fs::create_directories(folder_ + "/shots");
+  for (const std::string& name : options.diskFiles) {
+    if (name == "*") {
+      for (const auto& e : fs::directory_iterator(ZEPHYR_DISK))
+        if (e.is_regular_file() && e.path().filename() != "zephyr")
+          fs::copy_file(e.path(), disk_ + "/" + e.path().filename().string());
+    } else {
+      fs::copy_file(std::string(ZEPHYR_DISK) + "/" + name, disk_ + "/" + name);
+    }
+  }
+  for (const auto& [name, bytes] : options.extraFiles) WriteFile(disk_ + "/" + name, bytes);
+  WriteFile(folder_ + "/script.txt", script);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(disk_.c_str()) != 0) _exit(90);
+    setenv("ZEPHYR_HOST", "headless", 1);
+    setenv("ZEPHYR_SCRIPT", (folder_ + "/script.txt").c_str(), 1);
+    setenv("ZEPHYR_SHOTS", (folder_ + "/shots").c_str(), 1);
+    if (options.wav) setenv("ZEPHYR_WAV", (folder_ + "/run.wav").c_str(), 1);
+    for (const std::string& kv : options.environment) putenv(strdup(kv.c_str()));
+    FILE* err = std::freopen((folder_ + "/stderr.txt").c_str(), "w", stderr);
+    (void)err;
+    FILE* in = std::freopen("/dev/null", "r", stdin);
+    (void)in;
+    execl(ZEPHYR_BINARY, "zephyr", static_cast<char*>(nullptr));
+    _exit(91);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  stderr_ = ReadFile(folder_ + "/stderr.txt");
+}
+
+Run::~Run() {
+  if (!std::getenv("SCENARIO_KEEP")) {
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+}
+
+std::vector<std::string> Run::Text(const std::string& shot) const {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(folder_ + "/shots/" + shot + ".txt"));
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string Run::Row(const std::string& shot, int row) const {
+  std::vector<std::string> lines = Text(shot);
+  return row >= 1 && row < static_cast<int>(lines.size()) ? lines[row] : std::string();
+}
+
+std::vector<uint8_t> Run::Bin(const std::string& shot) const {
+  std::string bytes = ReadFile(folder_ + "/shots/" + shot + ".bin");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<int16_t> Run::Wav() const {
+  std::string bytes = ReadFile(folder_ + "/run.wav");
+  std::vector<int16_t> samples;
+  for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+    samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
+                                           (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+  return samples;
+}
+
+bool Run::HasFile(const std::string& name) const { return fs::exists(disk_ + "/" + name); }
+
+std::vector<std::string> Run::FolderListing() const {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(disk_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Cells(const std::string& row, int column, int count) {
+  // Walk UTF-8 characters: each is one cell.
+  std::string out;
+  int cell = 1;
+  for (size_t i = 0; i < row.size();) {
+    unsigned char c = static_cast<unsigned char>(row[i]);
+    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (cell >= column && cell < column + count) out += row.substr(i, len);
+    i += len;
+    ++cell;
+  }
+  return out;
+}
+
+}  // namespace scenario

@@ -1,0 +1,95 @@
+// The sound set-up: what each answer does, the read rules, the music failure lines.
+#include <gtest/gtest.h>
+
+#include "scenario.h"
+
+namespace {
+
+using scenario::Cells;
+using scenario::Run;
+
+// The disk without the tunes, so a start of the main tune fails.
+scenario::Options WithoutMusic() {
+  scenario::Options o;
+  o.diskFiles = {"picture.pal", "Zephr1.dat", "Zephr2.dat"};
+  return o;
+}
+
+TEST(Startup, ExitToDosLeavesTheSetupScreenWithItsLabels) {
+  Run run("type 4\\n\n");
+  EXPECT_EQ(run.exitCode(), 1) << run.stderrText();
+  EXPECT_EQ(run.Row("exit", 0), "mode 03h");
+  EXPECT_EQ(Cells(run.Row("exit", 9), 25, 2), "1.");
+  EXPECT_EQ(Cells(run.Row("exit", 12), 25, 2), "2 ");
+  EXPECT_EQ(Cells(run.Row("exit", 15), 25, 2), "3.");
+  EXPECT_EQ(Cells(run.Row("exit", 18), 25, 2), "4.");
+  // The answer echoes at column 1 of row 19 in colour 15 and nothing more is written.
+  EXPECT_EQ(Cells(run.Row("exit", 19), 1, 1), "4");
+  std::vector<uint8_t> cells = run.Bin("exit");
+  ASSERT_EQ(cells.size(), 4000u);
+  EXPECT_EQ(cells[18 * 160 + 1] & 0x0F, 15);
+  for (const char* caption : {"Sound Blaster", "PC Speaker", "No Sound!", "Exit To DOS"}) {
+    bool found = false;
+    for (int row : {9, 12, 15, 18})
+      found = found || Cells(run.Row("exit", row), 32, 17).find(caption) != std::string::npos;
+    EXPECT_TRUE(found) << caption;
+  }
+}
+
+struct MusicFailureCase {
+  const char* typed;
+  int messageRow;
+};
+
+class MusicFailure : public testing::TestWithParam<MusicFailureCase> {};
+
+// Without "MUSIC.mod" the start reports it under the labels and ends with code 0: on row 20
+// for the Sound Blaster, on row 23 after the speaker's two warning lines.
+TEST_P(MusicFailure, ReportsTheMissingTuneAndEnds) {
+  Run run(std::string("type ") + GetParam().typed + "\\n\n", WithoutMusic());
+  EXPECT_EQ(run.exitCode(), 0) << run.stderrText();
+  EXPECT_EQ(run.Row("exit", 0), "mode 03h");
+  EXPECT_EQ(Cells(run.Row("exit", GetParam().messageRow), 1, 19), "ERROR IN MUSIC FILE");
+  if (GetParam().messageRow == 23) {
+    EXPECT_EQ(Cells(run.Row("exit", 21), 1, 42), "The PC Speaker is not the best at MUSIC...");
+    EXPECT_EQ(Cells(run.Row("exit", 22), 1, 18), "Quality May be bad");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MusicFailure,
+                         testing::Values(MusicFailureCase{"1", 20}, MusicFailureCase{"2", 23},
+                                         MusicFailureCase{"  2", 23},
+                                         MusicFailureCase{"2 more words", 23}));
+
+TEST(Startup, ANumberFollowedByALetterIsRuntimeError106) {
+  Run run("type 2x\\n\n", WithoutMusic());
+  EXPECT_EQ(run.exitCode(), 106);
+  EXPECT_NE(run.stderrText().find("Runtime error 106 at "), std::string::npos) << run.stderrText();
+  EXPECT_EQ(Cells(run.Row("exit", 20), 1, 17), "Runtime error 106");
+}
+
+TEST(Startup, EmptyLinesAreSkippedBeforeTheNumber) {
+  Run run("type \\n\\n   \\n4\\n\n");
+  EXPECT_EQ(run.exitCode(), 1) << run.stderrText();
+}
+
+// A number with no button is asked again on the next line.
+TEST(Startup, NumbersOutsideOneToFourAreAskedAgain) {
+  Run run("type 0\\n\ntype 5\\n\ntype -1\\n\ntype 4\\n\n");
+  EXPECT_EQ(run.exitCode(), 1) << run.stderrText();
+}
+
+TEST(Startup, NoSoundGoesStraightToTheSilentMenu) {
+  Run run("type 3\\n\nwait 200\n", WithoutMusic());
+  EXPECT_EQ(run.exitCode(), 124);
+  EXPECT_NE(run.stderrText().find("script ended"), std::string::npos);
+  EXPECT_EQ(run.Row("exit", 0), "mode 13h");
+}
+
+TEST(Startup, CtrlBreakAtTheQuestionEndsWith255) {
+  Run run("type 1\nwait 50\nkey Ctrl+Break\n");
+  EXPECT_EQ(run.exitCode(), 255);
+  EXPECT_EQ(Cells(run.Row("exit", 19), 1, 3), "1^C");
+}
+
+}  // namespace
