@@ -91,6 +91,12 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// DOS's read-only attribute is the owner's missing write permission.
+bool ReadOnly(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
 std::string ParentOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -129,7 +135,7 @@ std::map<std::FILE*, uint32_t>& PendingTimes() {
 uint8_t AttributesOf(const std::string& path, const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return kAttrDirectory;
   uint8_t a = kAttrArchive;
-  if (access(path.c_str(), W_OK) != 0) a |= kAttrReadOnly;
+  if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
   return a;
 }
 
@@ -222,8 +228,10 @@ int OpenFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   if (IsDirectory(path)) return kErrAccessDenied;
   uint8_t access = s.fileMode & 0x07;
   bool writable = access != 0;
+  if (writable && ReadOnly(path)) return kErrAccessDenied;  // the read-only attribute, even for root
   std::FILE* f = std::fopen(path.c_str(), writable ? "r+b" : "rb");
   if (!f) return ErrnoToDos(errno);
+  std::setvbuf(f, nullptr, _IONBF, 0);  // DOS reports a failed write at the write
   file.handle = f;
   file.hostPath = path;
   file.recordSize = recordSize ? recordSize : 128;
@@ -238,9 +246,10 @@ int CreateFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   if (path.empty()) return kErrPathNotFound;
   if (s.openFiles >= kMaxOpenFiles) return kErrTooManyOpenFiles;
   if (!IsDirectory(ParentOf(path))) return kErrPathNotFound;
-  if (IsDirectory(path)) return kErrAccessDenied;
+  if (IsDirectory(path) || (Exists(path) && ReadOnly(path))) return kErrAccessDenied;
   std::FILE* f = std::fopen(path.c_str(), "w+b");
   if (!f) return ErrnoToDos(errno);
+  std::setvbuf(f, nullptr, _IONBF, 0);
   file.handle = f;
   file.hostPath = path;
   file.recordSize = recordSize ? recordSize : 128;
