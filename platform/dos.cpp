@@ -132,7 +132,7 @@ std::map<std::FILE*, uint32_t>& PendingTimes() {
   return times;
 }
 
-uint8_t AttributesOf(const std::string& path, const struct stat& st) {
+uint8_t AttributesOf(const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return kAttrDirectory;
   uint8_t a = kAttrArchive;
   if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
@@ -388,7 +388,7 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
     if (::stat(full.c_str(), &st) != 0) return;
     SearchRecord r;
     r.name = UpperCase(hostName);
-    r.attributes = AttributesOf(full, st);
+    r.attributes = AttributesOf(st);
     r.time = ToDosTime(st.st_mtime);
     r.size = st.st_size;
     if (wanted(r.attributes)) found->push_back(r);
