@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The magazine's code reaches the machine only through platform/: no SDL, libopenmpt or POSIX
+# header outside platform/.
+set -u
+top="$1"
+pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|libopenmpt|png\.h|zlib\.h|unistd\.h|fcntl\.h|dirent\.h|termios\.h|pthread\.h|sys/|poll\.h|signal\.h)'
+hits=$(grep -rnE "$pattern" "$top"/shell "$top"/screens "$top"/articles "$top"/extract "$top"/gallery 2>/dev/null)
+if [ -n "$hits" ]; then
+  echo "Host headers in the magazine's code:"
+  echo "$hits"
+  exit 1
+fi
+echo "magazine code is host-free"
