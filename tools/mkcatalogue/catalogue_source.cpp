@@ -184,9 +184,7 @@ bool ReadArticle(Reader& reader, KeyTaker& keys, ArticleSource* article) {
       return reader.Fail(at, "page " + std::to_string(number) + " where page " +
                                  std::to_string(article->pages.size() + 1) + " belongs");
     }
-    if (!FitsScreen(pageX, article->width)) {
-      return reader.Fail(at, "at this x a line of the article's width runs off the screen");
-    }
+    if (pageX < 0 || pageX > 319) return reader.Fail(at, "x must be from 0 to 319");
     SourcePage page;
     page.x = static_cast<int16_t>(pageX);
     bool anyText = false;
@@ -198,6 +196,10 @@ bool ReadArticle(Reader& reader, KeyTaker& keys, ArticleSource* article) {
       }
       std::string text;
       if (!ReadText(reader, index, article->width, &text)) return false;
+      // A page of its own x (the news banner) is held to the screen line by line.
+      if (!FitsScreen(pageX, static_cast<int>(text.size()))) {
+        return reader.Fail(index, "at x " + std::to_string(pageX) + " this line runs off the screen");
+      }
       anyText = anyText || !text.empty();
       page.slots.push_back(std::move(text));
     }
