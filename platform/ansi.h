@@ -15,6 +15,8 @@ struct AnsiScreen {
   uint8_t attribute = 0x07;
   bool bold = false;
   bool blink = false;
+  bool reverse = false;    // SGR 7
+  bool concealed = false;  // SGR 8
   int foreground = 7;
   int background = 0;
   int savedColumn = 0;
@@ -26,7 +28,11 @@ struct AnsiScreen {
   bool sawDigit = false;
 };
 
+// Starts a fresh interpreter on `cells` at the top-left in grey on black. The cells are left
+// as they are: DOS drew over whatever the screen showed.
 void AnsiReset(AnsiScreen& screen, uint8_t* cells);
+// Takes over an attribute (the console's) as the current colours.
+void AnsiSetAttribute(AnsiScreen& screen, uint8_t attribute);
 void AnsiFeed(AnsiScreen& screen, uint8_t byte);
 void AnsiFeed(AnsiScreen& screen, std::string_view bytes);
 
