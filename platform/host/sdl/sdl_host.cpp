@@ -1,0 +1,326 @@
+// The window that users run: real time, the keyboard and mouse of the desktop, the picture
+// presented at the VGA's 70 Hz whenever it changed, the tune through SDL audio. Waits and
+// key polls sleep on SDL's event queue, so a magazine waiting for a key costs next to nothing.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/host/script.h"
+#include "platform/host/sdl/audio.h"
+#include "platform/host/sdl/display.h"
+#include "platform/host/sdl/keymap.h"
+#include "platform/host/sdl/screenshot.h"
+#include "platform/host/shot.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/mouse.h"
+#include "platform/program.h"
+
+namespace host {
+namespace {
+
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+constexpr uint64_t kFrameUs = 1000000 / 70;  // the VGA's refresh
+// A key poll that finds nothing sleeps at most this long, so a loop that does work between
+// its polls still moves on.
+constexpr uint64_t kIdleUs = 10000;
+
+int EnvNumber(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? std::atoi(v) : 0;
+}
+
+// What the picture depends on besides the machine's memory: in text mode the blink and
+// cursor phases, which change every 8 retraces.
+struct PictureKey {
+  uint32_t serial = 0;
+  uint8_t mode = 0;
+  uint64_t phase = 0;
+  bool operator==(const PictureKey&) const = default;
+};
+
+class SdlHost final : public Host {
+ public:
+  ~SdlHost() override {
+    sdl::CloseAudio();
+    display_.Close();
+    SDL_Quit();
+  }
+
+  bool Start(std::string& error) {
+    std::string scriptError;
+    if (!script_.Load(false, scriptError)) {
+      std::fprintf(stderr, "zephyr: %s\n", scriptError.c_str());
+      std::exit(2);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    sdl::DisplayOptions options;
+    options.scale = std::clamp(EnvNumber("ZEPHYR_SCALE"), 0, 16);
+    options.fullscreen = EnvNumber("ZEPHYR_FULLSCREEN") != 0;
+    if (!display_.Open(options, error)) return false;
+    std::string audioError;
+    if (!sdl::OpenAudio(audioError))
+      std::fprintf(stderr, "zephyr: no sound device (%s); running silently\n", audioError.c_str());
+    SDL_StartTextInput();
+    startUs_ = ClockUs();
+    return true;
+  }
+
+  uint64_t NowMs() override { return NowUs() / 1000; }
+
+  void Wait(uint32_t ms) override {
+    EndIfClosed();
+    uint64_t start = NowUs();
+    // A paced loop that is back within a millisecond of its last deadline keeps to its
+    // schedule, so the rounding of each sleep does not add up over many waits.
+    if (start >= lastDeadlineUs_ && start - lastDeadlineUs_ < 1000) start = lastDeadlineUs_;
+    uint64_t deadline = start + uint64_t{ms} * 1000;
+    lastDeadlineUs_ = deadline;
+    for (;;) {
+      Pump();
+      uint64_t now = NowUs();
+      if (now >= deadline) break;
+      SleepUntil(std::min(deadline, NextDueUs(now)));
+    }
+    NoteClose();
+  }
+
+  void Idle() override {
+    EndIfClosed();
+    Pump();
+    if (!InputWaiting()) {
+      uint64_t now = NowUs();
+      SleepUntil(std::min(now + kIdleUs, NextDueUs(now)));
+      Pump();
+    }
+    NoteClose();
+  }
+
+  void WaitForInput() override {
+    EndIfClosed();
+    for (;;) {
+      Pump();
+      if (InputWaiting()) break;
+      uint64_t now = NowUs();
+      uint64_t due = NextDueUs(now);
+      SleepUntil(due == kNever ? now + 1000000 : due);
+    }
+    NoteClose();
+  }
+
+  void OnExit(int) override {
+    if (std::getenv("ZEPHYR_SHOTS")) WriteShot(ShotFolder(), "exit", NowMs());
+    sdl::CloseAudio();
+  }
+
+ private:
+  static uint64_t ClockUs() {
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    uint64_t ticks = SDL_GetPerformanceCounter();
+    return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
+  }
+  uint64_t NowUs() const { return ClockUs() - startUs_; }
+
+  static bool InputWaiting() {
+    return platform::KeyBufferFree() < 15 || platform::BreakPending();
+  }
+
+  // Events, the script and the picture: everything that is due now.
+  void Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    uint64_t now = NowMs();
+    if (script_.Active()) {
+      script_.RunDue(now);
+      if (script_.Exhausted(now)) {
+        std::fprintf(stderr, "script ended\n");
+        throw platform::ProgramEnd{124};
+      }
+    }
+    PresentIfDue();
+  }
+
+  void SleepUntil(uint64_t targetUs) {
+    uint64_t now = NowUs();
+    if (targetUs <= now) return;
+    // Rounded up: waking a little late is absorbed by the wait's schedule, waking early
+    // would mean spinning.
+    uint64_t ms = (targetUs - now + 999) / 1000;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint64_t>(ms, 1000)))) Handle(event);
+  }
+
+  PictureKey CurrentKey(uint64_t ms) const {
+    const platform::Machine& m = platform::TheMachine();
+    PictureKey key{m.frameSerial, m.videoMode, 0};
+    if (m.videoMode != platform::kModeGraphics) key.phase = ms * 70 / 1000 / 8;
+    return key;
+  }
+
+  // When the picture next needs presenting (kNever when it stays as it is).
+  uint64_t NextDueUs(uint64_t nowUs) const {
+    uint64_t due = kNever;
+    if (exposed_ || !(CurrentKey(nowUs / 1000) == shownKey_)) {
+      due = std::max(nowUs, lastPresentUs_ + kFrameUs);
+    } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
+      uint64_t phase = nowUs / 1000 * 70 / 1000 / 8 + 1;
+      due = (phase * 8 * 1000 + 69) / 70 * 1000;
+    }
+    if (script_.Active()) {
+      uint64_t next = script_.NextDue(nowUs / 1000);
+      if (next != kNever) due = std::min(due, next * 1000);
+    }
+    return due;
+  }
+
+  void PresentIfDue() {
+    uint64_t nowUs = NowUs();
+    PictureKey key = CurrentKey(nowUs / 1000);
+    if (!exposed_ && key == shownKey_) return;
+    if (presentedOnce_ && nowUs < lastPresentUs_ + kFrameUs) return;
+    if (display_.Present(nowUs / 1000, exposed_)) lastPresentUs_ = nowUs;
+    presentedOnce_ = true;
+    shownKey_ = key;
+    exposed_ = false;
+    UpdatePointer();
+  }
+
+  void UpdatePointer() {
+    const platform::Machine& m = platform::TheMachine();
+    display_.SetSystemPointerHidden(pointerOverPicture_ && m.mousePointerShown &&
+                                    m.videoMode == platform::kModeGraphics);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        // As Ctrl-Break: the next console operation ends the program; a program that is in
+        // a long wait without one is ended by the host's next wait.
+        platform::RequestBreak();
+        closeRequested_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+          pointerOverPicture_ = false;
+          UpdatePointer();
+        } else {
+          exposed_ = true;
+        }
+        break;
+      case SDL_KEYDOWN:
+        HandleKey(e.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (textTaken_) {
+          textTaken_ = false;
+          break;
+        }
+        for (uint8_t ch : sdl::TextToCp437(e.text.text)) platform::PushKey(ch, lastScan_);
+        break;
+      case SDL_MOUSEMOTION:
+        MoveMouse(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                       : e.button.button == SDL_BUTTON_RIGHT ? 2
+                       : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                               : 0;
+        buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
+        MoveMouse(e.button.x, e.button.y);
+        // While a script runs, the mouse is the script's.
+        if (!script_.Active()) platform::SetMouseButtons(buttons_);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void HandleKey(const SDL_KeyboardEvent& k) {
+    sdl::BiosKey key;
+    sdl::KeyAction action = sdl::MapKeyDown(k.keysym.sym, k.keysym.scancode, k.keysym.mod, key);
+    lastScan_ = sdl::PcScanCode(k.keysym.scancode);
+    // A key handled here may still send text (Alt and a letter does): that text is not the
+    // program's. Each press decides afresh.
+    textTaken_ = action != sdl::KeyAction::kNone;
+    switch (action) {
+      case sdl::KeyAction::kDeliver:
+        platform::PushKey(key.ascii, key.scan);  // a full buffer drops the key, as on a PC
+        break;
+      case sdl::KeyAction::kBreak:
+        platform::RequestBreak();
+        break;
+      case sdl::KeyAction::kScreenshot:
+        if (!k.repeat) {
+          std::string name;
+          if (sdl::WriteScreenshots(NowMs(), name))
+            std::fprintf(stderr, "zephyr: screenshot %s\n", name.c_str());
+          else
+            std::fprintf(stderr, "zephyr: cannot write the screenshot %s\n", name.c_str());
+        }
+        break;
+      case sdl::KeyAction::kFullscreen:
+        if (!k.repeat) display_.ToggleFullscreen();
+        exposed_ = true;
+        break;
+      case sdl::KeyAction::kNone:
+        break;
+    }
+  }
+
+  void MoveMouse(int wx, int wy) {
+    int x = 0, y = 0;
+    pointerOverPicture_ = sdl::WindowToDriver(display_.PictureInWindow(), wx, wy, x, y);
+    if (!script_.Active()) platform::SetMousePosition(x, y);
+    UpdatePointer();
+  }
+
+  // The window was closed during the last host call and the program did not end at its next
+  // console operation: end it now, the Ctrl-Break way if the break is still pending.
+  void EndIfClosed() {
+    if (!closeNoticed_) return;
+    platform::CheckBreak();
+    throw platform::ProgramEnd{255};
+  }
+  void NoteClose() {
+    if (closeRequested_) closeNoticed_ = true;
+  }
+
+  sdl::Display display_;
+  ScriptRunner script_;
+  uint64_t startUs_ = 0;
+  uint64_t lastDeadlineUs_ = 0;
+  uint64_t lastPresentUs_ = 0;
+  bool presentedOnce_ = false;
+  PictureKey shownKey_{};
+  bool exposed_ = true;
+  bool closeRequested_ = false;
+  bool closeNoticed_ = false;
+  bool textTaken_ = false;
+  uint8_t lastScan_ = 0;
+  uint16_t buttons_ = 0;
+  bool pointerOverPicture_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> MakeSdlHost() {
+  auto h = std::make_unique<SdlHost>();
+  std::string error;
+  if (!h->Start(error)) {
+    std::fprintf(stderr, "zephyr: cannot open the window: %s\n", error.c_str());
+    return nullptr;
+  }
+  return h;
+}
+
+}  // namespace host

@@ -1,0 +1,89 @@
+#include "platform/host/sdl/viewport.h"
+
+#include <algorithm>
+
+namespace host::sdl {
+namespace {
+
+constexpr int kScanLines = 400;
+
+// One axis of sharp-bilinear scaling: for each output pixel the two source pixels to blend
+// and the weight of the second (0-256).
+struct AxisTap {
+  int first;
+  int second;
+  int weight;
+};
+
+std::vector<AxisTap> MapAxis(int source, int target) {
+  std::vector<AxisTap> taps(target);
+  int k = PrescaleFactor(source, target);
+  int64_t prescaled = static_cast<int64_t>(source) * k;
+  for (int o = 0; o < target; ++o) {
+    // Centre of output pixel o in the prescaled image, in 1/256 of a pixel, less half a
+    // pixel: the sample point of linear filtering.
+    int64_t p = ((2 * o + 1) * prescaled * 256) / (2 * target) - 128;
+    p = std::clamp<int64_t>(p, 0, (prescaled - 1) * 256);
+    int64_t i0 = p / 256;
+    int64_t i1 = std::min<int64_t>(i0 + 1, prescaled - 1);
+    taps[o] = {static_cast<int>(i0 / k), static_cast<int>(i1 / k), static_cast<int>(p % 256)};
+  }
+  return taps;
+}
+
+uint32_t Blend(uint32_t a, uint32_t b, int w) {
+  uint32_t out = 0xFF000000;
+  for (int shift = 0; shift < 24; shift += 8) {
+    int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    out |= static_cast<uint32_t>((ca * (256 - w) + cb * w + 128) >> 8) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+Rect FitPicture(int outWidth, int outHeight, bool wholeLines) {
+  outWidth = std::max(outWidth, 1);
+  outHeight = std::max(outHeight, 1);
+  // The tallest 4:3 picture that fits.
+  int h = std::min<int64_t>(outHeight, static_cast<int64_t>(outWidth) * 3 / 4);
+  if (wholeLines && h >= kScanLines) h = h / kScanLines * kScanLines;
+  h = std::max(h, 1);
+  int w = std::min<int64_t>(outWidth, (static_cast<int64_t>(h) * 4 + 1) / 3);
+  return {(outWidth - w) / 2, (outHeight - h) / 2, w, h};
+}
+
+int PrescaleFactor(int source, int target) { return std::max(1, target / std::max(source, 1)); }
+
+bool WindowToDriver(const Rect& picture, int px, int py, int& x, int& y) {
+  bool inside = px >= picture.x && py >= picture.y && px < picture.x + picture.w &&
+                py < picture.y + picture.h;
+  int64_t column = (static_cast<int64_t>(px) - picture.x) * 320 / std::max(picture.w, 1);
+  int64_t row = (static_cast<int64_t>(py) - picture.y) * 200 / std::max(picture.h, 1);
+  if (px < picture.x) column = 0;
+  if (py < picture.y) row = 0;
+  x = static_cast<int>(std::clamp<int64_t>(column, 0, 319)) * 2;
+  y = static_cast<int>(std::clamp<int64_t>(row, 0, 199));
+  return inside;
+}
+
+void SharpScale(const platform::Frame& in, int width, int height, platform::Frame& out) {
+  std::vector<AxisTap> columns = MapAxis(in.width, width);
+  std::vector<AxisTap> rows = MapAxis(in.height, height);
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* r0 = &in.pixels[static_cast<size_t>(rows[y].first) * in.width];
+    const uint32_t* r1 = &in.pixels[static_cast<size_t>(rows[y].second) * in.width];
+    uint32_t* dst = &out.pixels[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      const AxisTap& c = columns[x];
+      uint32_t top = Blend(r0[c.first], r0[c.second], c.weight);
+      uint32_t bottom = Blend(r1[c.first], r1[c.second], c.weight);
+      dst[x] = Blend(top, bottom, rows[y].weight);
+    }
+  }
+}
+
+}  // namespace host::sdl
