@@ -1,0 +1,112 @@
+#include "tools/zpack/zip_writer.h"
+
+#include <array>
+#include <cstdio>
+
+#include "tools/zpack/reduce.h"
+#include "tools/zpack/shrink.h"
+
+namespace zpack {
+namespace {
+
+constexpr uint16_t kVersion = 10;  // 1.0: what stored, shrunk and reduced members need
+
+std::array<uint32_t, 256> CrcTable() {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[i] = c;
+  }
+  return t;
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+}  // namespace
+
+uint32_t Crc32(const std::vector<uint8_t>& data) {
+  static const std::array<uint32_t, 256> table = CrcTable();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::vector<uint8_t> Compress(const std::vector<uint8_t>& data, int method) {
+  if (method == 1) return Shrink(data);
+  if (method >= 2 && method <= 5) return Reduce(data, method - 1);
+  return data;
+}
+
+std::vector<uint8_t> BuildArchive(const std::vector<Member>& members) {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> central;
+  for (const Member& m : members) {
+    std::vector<uint8_t> packed = Compress(m.data, m.method);
+    uint32_t crc = Crc32(m.data);
+    uint32_t offset = static_cast<uint32_t>(out.size());
+    auto common = [&](std::vector<uint8_t>& to) {
+      Put16(to, kVersion);  // needed to extract
+      Put16(to, 0);         // flags
+      Put16(to, static_cast<uint32_t>(m.method));
+      Put16(to, m.dosTime & 0xFFFF);
+      Put16(to, m.dosTime >> 16);
+      Put32(to, crc);
+      Put32(to, static_cast<uint32_t>(packed.size()));
+      Put32(to, static_cast<uint32_t>(m.data.size()));
+      Put16(to, static_cast<uint32_t>(m.name.size()));
+      Put16(to, 0);  // extra field
+    };
+    Put32(out, 0x04034B50);
+    common(out);
+    out.insert(out.end(), m.name.begin(), m.name.end());
+    out.insert(out.end(), packed.begin(), packed.end());
+
+    Put32(central, 0x02014B50);
+    Put16(central, kVersion);  // made by: MS-DOS, 1.0
+    common(central);
+    Put16(central, 0);     // comment
+    Put16(central, 0);     // disk
+    Put16(central, 0);     // internal attributes
+    Put32(central, 0x20);  // external: the archive bit
+    Put32(central, offset);
+    central.insert(central.end(), m.name.begin(), m.name.end());
+  }
+  uint32_t centralOffset = static_cast<uint32_t>(out.size());
+  out.insert(out.end(), central.begin(), central.end());
+  Put32(out, 0x06054B50);
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, static_cast<uint32_t>(members.size()));
+  Put16(out, static_cast<uint32_t>(members.size()));
+  Put32(out, static_cast<uint32_t>(central.size()));
+  Put32(out, centralOffset);
+  Put16(out, 0);
+  return out;
+}
+
+bool ParseDosTime(const std::string& text, uint32_t* packed) {
+  int y, mo, d, h, mi, s;
+  char tail;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) {
+    return false;
+  }
+  if (y < 1980 || y > 2107 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
+      h < 0 || mi < 0 || s < 0) {
+    return false;
+  }
+  uint32_t date = static_cast<uint32_t>(((y - 1980) << 9) | (mo << 5) | d);
+  uint32_t time = static_cast<uint32_t>((h << 11) | (mi << 5) | (s / 2));
+  *packed = (date << 16) | time;
+  return true;
+}
+
+}  // namespace zpack
