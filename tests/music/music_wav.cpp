@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/music.h"
 
 namespace {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: music_wav MODULE DEVICE SECONDS OUT.wav\n");
     return 2;
   }
+  // A tool run from a shell: the module may be named by any host path.
+  platform::AllowHostPaths(true);
   platform::MusicInit();
   platform::MusicVolume(255, 255, 255, 255);
   int status = -1;
