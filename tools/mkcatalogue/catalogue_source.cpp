@@ -56,7 +56,9 @@ bool ParseInt(std::string_view text, int* value) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool IsSeparator(const std::string& line) { return line.rfind("===", 0) == 0; }
+bool IsSeparator(const std::string& line) {
+  return line.rfind("===", 0) == 0;
+}
 
 // The header: "key: value" lines, blank lines and # comments, up to the first separator.
 bool ReadHeader(Reader& reader, std::map<std::string, std::pair<std::string, size_t>>* keys) {
@@ -93,7 +95,9 @@ bool ReadText(Reader& reader, size_t index, int width, std::string* cp437) {
 
 // A line of `width` cells drawn from x must keep its ink on the screen. Letters leave the
 // sixth column of their cell empty, so the last cell may reach one pixel past the edge.
-bool FitsScreen(int x, int width) { return x >= 0 && x + kCellWidth * width <= kScreenWidth + 1; }
+bool FitsScreen(int x, int width) {
+  return x >= 0 && x + kCellWidth * width <= kScreenWidth + 1;
+}
 
 class KeyTaker {
  public:
@@ -169,9 +173,8 @@ bool ReadArticle(Reader& reader, KeyTaker& keys, ArticleSource* article) {
   article->x = static_cast<int16_t>(x);
   article->copiesSavedGame = !lastPage.empty();
   if (!FitsScreen(x, article->width)) {
-    *reader.error = reader.path + ": a line of the full width " +
-                    std::to_string(article->width) + " at x " + std::to_string(x) +
-                    " runs off the screen";
+    *reader.error = reader.path + ": a line of the full width " + std::to_string(article->width) +
+                    " at x " + std::to_string(x) + " runs off the screen";
     return false;
   }
   while (reader.next < reader.lines.size()) {
@@ -198,7 +201,8 @@ bool ReadArticle(Reader& reader, KeyTaker& keys, ArticleSource* article) {
       if (!ReadText(reader, index, article->width, &text)) return false;
       // A page of its own x (the news banner) is held to the screen line by line.
       if (!FitsScreen(pageX, static_cast<int>(text.size()))) {
-        return reader.Fail(index, "at x " + std::to_string(pageX) + " this line runs off the screen");
+        return reader.Fail(index,
+                           "at x " + std::to_string(pageX) + " this line runs off the screen");
       }
       anyText = anyText || !text.empty();
       page.slots.push_back(std::move(text));
@@ -227,7 +231,7 @@ bool ReadScreen(Reader& reader, KeyTaker& keys, ScreenSource* screen) {
   }
   // Greets go through the BIOS in the 320x200 mode, 40 columns; the sign-off is 80x25 text.
   const std::map<std::string, std::pair<int, int>> kScreens = {{"greets", {13, 40}},
-                                                                {"signoff", {4, 80}}};
+                                                               {"signoff", {4, 80}}};
   auto known = kScreens.find(screen->screen);
   if (known == kScreens.end()) {
     *reader.error = reader.path + ": \"screen\" is \"greets\" or \"signoff\"";

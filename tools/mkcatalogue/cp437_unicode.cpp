@@ -98,14 +98,14 @@ bool Utf8LineToCp437(std::string_view utf8, std::string* cp437, std::string* err
       return false;
     }
     if (cp < 0x20 || cp == 0x7F) {
-      *error = (cp == '\t' ? std::string("tab") : "control character " + Hex(cp)) +
-               " at column " + std::to_string(column) + "; write spaces or the CP437 glyph";
+      *error = (cp == '\t' ? std::string("tab") : "control character " + Hex(cp)) + " at column " +
+               std::to_string(column) + "; write spaces or the CP437 glyph";
       return false;
     }
     uint8_t code = 0;
     if (!Cp437OfUnicode(cp, &code)) {
-      *error = "character " + Hex(cp) + " at column " + std::to_string(column) +
-               " has no CP437 glyph";
+      *error =
+          "character " + Hex(cp) + " at column " + std::to_string(column) + " has no CP437 glyph";
       return false;
     }
     cp437->push_back(static_cast<char>(code));
