@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/machine.h"  // the mode numbers and screen sizes
+
 namespace platform {
 
 // INT 10h AH=00h. Mode 03h: 80x25 colour text, screen blank in attribute 07h, cursor at the
