@@ -175,6 +175,8 @@ void ClearToLineEnd() {
 
 void DeleteLine() {
   TerminalState& s = State();
+  // What a file already holds of the line stays; it is at least ended.
+  if (!s.tty && s.emitted > 0) s.out += '\n';
   s.cells.clear();
   s.emitted = 0;
   if (s.tty) s.out += "\x1b[2K";

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "extract/archive_input.h"
+#include "extract/crc32.h"
+#include "extract/io_report.h"
+#include "extract/unreduce.h"
+#include "test_support.h"
+
+namespace {
+
+using extract_test::Text;
+
+TEST(Crc32, MatchesTheZipCheckValues) {
+  EXPECT_EQ(extract_test::CrcOf(Text("")), 0x00000000u);
+  EXPECT_EQ(extract_test::CrcOf(Text("123456789")), 0xCBF43926u);
+  EXPECT_EQ(extract_test::CrcOf(Text("a")), 0xE8B7BE43u);
+  // One step of the register: table[(crc ^ b) & FF] ^ (crc >> 8).
+  EXPECT_EQ(extract::Crc32Update(0xFFFFFFFFu, 0x00), 0x2DFD1072u);
+  EXPECT_EQ(extract::Crc32Update(0x00000000u, 0x01), 0x77073096u);
+}
+
+TEST(FormatHex32, EightUpperCaseDigitsThenH) {
+  EXPECT_EQ(extract::FormatHex32(0x1234ABCDu), "1234ABCDh");
+  EXPECT_EQ(extract::FormatHex32(0x0000FFFFu), "0000FFFFh");
+  EXPECT_EQ(extract::FormatHex32(0), "00000000h");
+  EXPECT_EQ(extract::FormatHex32(0xFFFFFFFFu), "FFFFFFFFh");
+}
+
+TEST(IoResultText, NamesTheCommonDosErrors) {
+  EXPECT_EQ(extract::IoResultText(2), "File Not Found");
+  EXPECT_EQ(extract::IoResultText(3), "Path Not Found");
+  EXPECT_EQ(extract::IoResultText(5), "Access Denied");
+  EXPECT_EQ(extract::IoResultText(101), "Disk Full");
+  EXPECT_EQ(extract::IoResultText(4), "I/O Error # 4");
+  EXPECT_EQ(extract::IoResultText(150), "I/O Error # 150");
+}
+
+TEST(ProgressPercent, TenthsOfAHundredByteMember) {
+  // Shown when 100, 90, ... 10 bytes are left.
+  const int expected[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(extract::ProgressPercent(100 - 10 * k, 100), expected[k]) << 100 - 10 * k << " left";
+  }
+  // Halves round away from zero: 1 of 200 left is 0.5% left, so 99%.
+  EXPECT_EQ(extract::ProgressPercent(1, 200), 99);
+  EXPECT_EQ(extract::ProgressPercent(3, 200), 98);  // 1.5% left rounds to 2
+  EXPECT_EQ(extract::ProgressPercent(100, 105), 5);
+}
+
+TEST(FollowerIndexWidth, BitsForEachSetSize) {
+  const std::pair<int, int> cases[] = {{1, 1},  {2, 1},  {3, 2},  {4, 2},  {5, 3},  {8, 3},
+                                       {9, 4},  {16, 4}, {17, 5}, {32, 5}, {33, 6}, {63, 6}};
+  for (auto [n, bits] : cases) EXPECT_EQ(extract::FollowerIndexWidth(n), bits) << n;
+}
+
+}  // namespace
