@@ -10,13 +10,6 @@ namespace {
 
 constexpr const char* kTitle = "Zephyr #4";
 
-SDL_Texture* MakeFrameTexture(SDL_Renderer* renderer, int w, int h) {
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-  if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  return t;
-}
-
 // The window's first size: ZEPHYR_SCALE times 400 lines, or 960x720 when that fits the
 // desktop, made smaller when it does not.
 void FirstWindowSize(const DisplayOptions& options, int& w, int& h) {
@@ -29,18 +22,45 @@ void FirstWindowSize(const DisplayOptions& options, int& w, int& h) {
   w = (h * 4 + 1) / 3;
 }
 
-bool SameFrame(const platform::Frame& a, const platform::Frame& b) {
-  return a.width == b.width && a.height == b.height &&
-         std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) == 0;
+bool IsXrgb(const SDL_Surface* s) {
+  return s->format->BytesPerPixel == 4 && s->format->Rmask == 0xFF0000 &&
+         s->format->Gmask == 0xFF00 && s->format->Bmask == 0xFF;
+}
+
+// The bounding box of the pixels that differ; false when none do.
+bool ChangedBox(const platform::Frame& now, const platform::Frame& before, int& x0, int& x1,
+                int& y0, int& y1) {
+  const int w = now.width, h = now.height;
+  y0 = 0;
+  while (y0 < h && std::memcmp(&now.pixels[y0 * w], &before.pixels[y0 * w], w * 4) == 0) ++y0;
+  if (y0 == h) return false;
+  y1 = h;
+  while (std::memcmp(&now.pixels[(y1 - 1) * w], &before.pixels[(y1 - 1) * w], w * 4) == 0) --y1;
+  x0 = w;
+  x1 = 0;
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* a = &now.pixels[y * w];
+    const uint32_t* b = &before.pixels[y * w];
+    int left = 0;
+    while (left < x0 && a[left] == b[left]) ++left;
+    x0 = std::min(x0, left);
+    int right = w;
+    while (right > x1 && a[right - 1] == b[right - 1]) --right;
+    x1 = std::max(x1, right);
+  }
+  return true;
 }
 
 }  // namespace
 
 bool Display::Open(const DisplayOptions& options, std::string& error) {
   options_ = options;
+  // The window's own pixels, not a texture of a renderer that would be uploaded whole each
+  // frame (and drawn by a software GL where there is no GPU).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   int w, h;
   FirstWindowSize(options, w, h);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
@@ -48,90 +68,72 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  // No vsync: the host paces its presents itself and must never block in them, or the
-  // magazine's millisecond waits would stretch.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) {
-    error = SDL_GetError();
-    Close();
-    return false;
-  }
-  targetsWork_ = SDL_RenderTargetSupported(renderer_);
-  textTexture_ = MakeFrameTexture(renderer_, 720, 400);
-  graphicsTexture_ = MakeFrameTexture(renderer_, 320, 200);
-  if (!textTexture_ || !graphicsTexture_) {
+  if (!SDL_GetWindowSurface(window_)) {
     error = SDL_GetError();
     Close();
     return false;
   }
   frame_.pixels.reserve(720 * 400);
   shown_.pixels.reserve(720 * 400);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
   return true;
 }
 
 void Display::Close() {
-  if (prescaled_) SDL_DestroyTexture(prescaled_);
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
-  prescaled_ = textTexture_ = graphicsTexture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
-  prescaledWidth_ = prescaledHeight_ = 0;
+  layoutWidth_ = layoutHeight_ = frameWidth_ = frameHeight_ = 0;
 }
 
-bool Display::EnsurePrescaled(int width, int height) {
-  if (prescaled_ && width == prescaledWidth_ && height == prescaledHeight_) return true;
-  if (prescaled_) SDL_DestroyTexture(prescaled_);
-  prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                 width, height);
-  if (!prescaled_) {
-    prescaledWidth_ = prescaledHeight_ = 0;
+bool Display::UpdateLayout(SDL_Surface* surface) {
+  if (surface->w == layoutWidth_ && surface->h == layoutHeight_ && frame_.width == frameWidth_ &&
+      frame_.height == frameHeight_)
     return false;
-  }
-  SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-  prescaledWidth_ = width;
-  prescaledHeight_ = height;
+  layoutWidth_ = surface->w;
+  layoutHeight_ = surface->h;
+  frameWidth_ = frame_.width;
+  frameHeight_ = frame_.height;
+  view_ = FitPicture(surface->w, surface->h, options_.scale > 0);
+  MapAxis(frame_.width, view_.w, columns_);
+  MapAxis(frame_.height, view_.h, rows_);
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  if (!IsXrgb(surface))
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
   return true;
 }
 
 bool Display::Present(uint64_t ms, bool force) {
-  if (!renderer_) return false;
+  if (!window_) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (!surface || surface->w <= 0 || surface->h <= 0) return false;
   platform::RenderFrame(frame_, ms);
-  if (!force && SameFrame(frame_, shown_)) return false;
+  if (UpdateLayout(surface)) force = true;
+  int x0 = 0, x1 = frame_.width, y0 = 0, y1 = frame_.height;
+  if (!force && (shown_.width != frame_.width || shown_.height != frame_.height)) force = true;
+  if (!force && !ChangedBox(frame_, shown_, x0, x1, y0, y1)) return false;
 
-  SDL_Texture* source = frame_.width == 720 ? textTexture_ : graphicsTexture_;
-  SDL_UpdateTexture(source, nullptr, frame_.pixels.data(), frame_.width * 4);
-
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  Rect view = FitPicture(outW, outH, options_.scale > 0);
-  SDL_Rect dst{view.x, view.y, view.w, view.h};
-  int kx = PrescaleFactor(frame_.width, view.w), ky = PrescaleFactor(frame_.height, view.h);
-  bool exact = frame_.width * kx == view.w && frame_.height * ky == view.h;
-
-  // Sharp bilinear: nearest up to the largest whole multiple, then linear to the picture, so
-  // every source pixel keeps the same size and only its edges are blended.
-  SDL_Texture* shown = source;
-  if (!exact && targetsWork_ && (kx > 1 || ky > 1) &&
-      EnsurePrescaled(frame_.width * kx, frame_.height * ky)) {
-    SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-    SDL_SetRenderTarget(renderer_, prescaled_);
-    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    shown = prescaled_;
+  SDL_Surface* target = staging_ ? staging_ : surface;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  uint32_t* origin = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                                 static_cast<size_t>(view_.y) * target->pitch) +
+                     view_.x;
+  SDL_Rect dirty;
+  if (force) {
+    SDL_FillRect(target, nullptr, 0);
+    ScaleRegion(frame_, columns_, rows_, 0, view_.w, 0, view_.h, origin, target->pitch);
+    dirty = {0, 0, surface->w, surface->h};
   } else {
-    SDL_SetTextureScaleMode(source, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    int ox0, ox1, oy0, oy1;
+    OutputSpan(columns_, x0, x1, ox0, ox1);
+    OutputSpan(rows_, y0, y1, oy0, oy1);
+    ScaleRegion(frame_, columns_, rows_, ox0, ox1, oy0, oy1, origin, target->pitch);
+    dirty = {view_.x + ox0, view_.y + oy0, ox1 - ox0, oy1 - oy0};
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, shown, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (staging_) SDL_BlitSurface(staging_, &dirty, surface, &dirty);
+  SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
   std::swap(frame_, shown_);
   return true;
 }
@@ -144,17 +146,10 @@ void Display::ToggleFullscreen() {
 }
 
 Rect Display::PictureInWindow() const {
-  if (!window_ || !renderer_) return {};
-  int outW = 0, outH = 0, winW = 0, winH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  SDL_GetWindowSize(window_, &winW, &winH);
-  Rect view = FitPicture(outW, outH, options_.scale > 0);
-  if (outW <= 0 || outH <= 0 || winW <= 0 || winH <= 0) return view;
-  // On a high-density screen the renderer has more pixels than the window has coordinates.
-  return {static_cast<int>(static_cast<int64_t>(view.x) * winW / outW),
-          static_cast<int>(static_cast<int64_t>(view.y) * winH / outH),
-          std::max(1, static_cast<int>(static_cast<int64_t>(view.w) * winW / outW)),
-          std::max(1, static_cast<int>(static_cast<int64_t>(view.h) * winH / outH))};
+  if (!window_) return {};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return FitPicture(w, h, options_.scale > 0);
 }
 
 void Display::SetSystemPointerHidden(bool hidden) {

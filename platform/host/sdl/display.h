@@ -1,9 +1,15 @@
 // The window: the renderer's frame shown at 4:3 with sharp scaling, fullscreen on request,
 // the system pointer hidden over the picture while the magazine draws its own.
+//
+// The picture is scaled here, on the CPU, straight into the window's surface, and only the
+// part that changed since the last present is scaled and sent: the menu's swinging arrow
+// then costs a few thousand pixels a frame instead of a whole window, which keeps an idle
+// magazine cheap even where there is no GPU.
 #pragma once
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/host/sdl/viewport.h"
 #include "platform/render.h"
@@ -25,8 +31,8 @@ class Display {
   bool Open(const DisplayOptions& options, std::string& error);
   void Close();
 
-  // Renders the machine at `ms` and shows it; unless `force`, a frame that looks the same as
-  // the one on screen is not shown again. True when something was presented.
+  // Renders the machine at `ms` and shows what changed; `force` repaints the whole window
+  // (after it was resized or uncovered). True when something was sent to the window.
   bool Present(uint64_t ms, bool force);
   void ToggleFullscreen();
 
@@ -36,17 +42,19 @@ class Display {
   void SetSystemPointerHidden(bool hidden);
 
  private:
-  bool EnsurePrescaled(int width, int height);
+  bool UpdateLayout(SDL_Surface* surface);
 
   DisplayOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* textTexture_ = nullptr;      // 720x400
-  SDL_Texture* graphicsTexture_ = nullptr;  // 320x200
-  SDL_Texture* prescaled_ = nullptr;        // whole multiple of the frame, filtered on the way out
-  int prescaledWidth_ = 0;
-  int prescaledHeight_ = 0;
-  bool targetsWork_ = true;
+  // Where the picture sits and how each axis is scaled, for the current window and mode.
+  Rect view_;
+  int layoutWidth_ = 0;
+  int layoutHeight_ = 0;
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  std::vector<AxisTap> columns_;
+  std::vector<AxisTap> rows_;
+  SDL_Surface* staging_ = nullptr;  // only when the window's pixels are not 32-bit RGB
   bool pointerHidden_ = false;
   platform::Frame frame_;
   platform::Frame shown_;

@@ -1,13 +1,16 @@
 // The window that users run: real time, the keyboard and mouse of the desktop, the picture
-// presented at the VGA's 70 Hz whenever it changed, the tune through SDL audio. Waits and
-// key polls sleep on SDL's event queue, so a magazine waiting for a key costs next to nothing.
+// presented at the VGA's 70 Hz whenever it changed, the tune through SDL audio. Key polls
+// that find nothing sleep on SDL's event queue, so a magazine waiting for a key costs next
+// to nothing.
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "platform/host/host.h"
 #include "platform/host/script.h"
@@ -26,9 +29,9 @@ namespace {
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kFrameUs = 1000000 / 70;  // the VGA's refresh
-// A key poll that finds nothing sleeps at most this long, so a loop that does work between
-// its polls still moves on.
-constexpr uint64_t kIdleUs = 10000;
+// A key poll that finds nothing sleeps at most this long (a key or anything due wakes it
+// sooner), so a loop that does work between its polls still moves on.
+constexpr uint64_t kIdleUs = 50000;
 
 int EnvNumber(const char* name) {
   const char* v = std::getenv(name);
@@ -76,6 +79,8 @@ class SdlHost final : public Host {
 
   uint64_t NowMs() override { return NowUs() / 1000; }
 
+  // A timed wait sleeps by the clock and looks at the event queue once a frame: a menu that
+  // waits 10 ms a pass then wakes 100 times a second but talks to the desktop only 70 times.
   void Wait(uint32_t ms) override {
     EndIfClosed();
     uint64_t start = NowUs();
@@ -85,21 +90,24 @@ class SdlHost final : public Host {
     uint64_t deadline = start + uint64_t{ms} * 1000;
     lastDeadlineUs_ = deadline;
     for (;;) {
-      Pump();
+      Service(false);
       uint64_t now = NowUs();
-      if (now >= deadline) break;
-      SleepUntil(std::min(deadline, NextDueUs(now)));
+      // A closed window need not sit out the rest of a long wait.
+      if (now >= deadline || closeRequested_) break;
+      uint64_t wake = std::min({deadline, nextPumpUs_, NextDueUs(now)});
+      if (wake > now) std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
     }
     NoteClose();
   }
 
+  // A key poll that found nothing: sleep on the event queue until something comes or is due.
   void Idle() override {
     EndIfClosed();
-    Pump();
+    Service(true);
     if (!InputWaiting()) {
       uint64_t now = NowUs();
-      SleepUntil(std::min(now + kIdleUs, NextDueUs(now)));
-      Pump();
+      SleepOnQueue(std::min(now + kIdleUs, NextDueUs(now)));
+      Service(false);
     }
     NoteClose();
   }
@@ -107,11 +115,11 @@ class SdlHost final : public Host {
   void WaitForInput() override {
     EndIfClosed();
     for (;;) {
-      Pump();
+      Service(true);
       if (InputWaiting()) break;
       uint64_t now = NowUs();
       uint64_t due = NextDueUs(now);
-      SleepUntil(due == kNever ? now + 1000000 : due);
+      SleepOnQueue(due == kNever ? now + 1000000 : due);
     }
     NoteClose();
   }
@@ -133,10 +141,15 @@ class SdlHost final : public Host {
     return platform::KeyBufferFree() < 15 || platform::BreakPending();
   }
 
-  // Events, the script and the picture: everything that is due now.
-  void Pump() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+  // Events (when `pump`, or once a frame has passed since they were last read), then the
+  // script and the picture: everything that is due now.
+  void Service(bool pump) {
+    uint64_t nowUs = NowUs();
+    if (pump || nowUs >= nextPumpUs_) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) Handle(event);
+      nextPumpUs_ = nowUs + kFrameUs;
+    }
     uint64_t now = NowMs();
     if (script_.Active()) {
       script_.RunDue(now);
@@ -148,14 +161,17 @@ class SdlHost final : public Host {
     PresentIfDue();
   }
 
-  void SleepUntil(uint64_t targetUs) {
+  void SleepOnQueue(uint64_t targetUs) {
     uint64_t now = NowUs();
     if (targetUs <= now) return;
-    // Rounded up: waking a little late is absorbed by the wait's schedule, waking early
-    // would mean spinning.
+    // Rounded up: waking early would mean spinning.
     uint64_t ms = (targetUs - now + 999) / 1000;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint64_t>(ms, 1000)))) Handle(event);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint64_t>(ms, 1000)))) {
+      Handle(event);
+      while (SDL_PollEvent(&event)) Handle(event);
+    }
+    nextPumpUs_ = NowUs() + kFrameUs;
   }
 
   PictureKey CurrentKey(uint64_t ms) const {
@@ -300,6 +316,7 @@ class SdlHost final : public Host {
   uint64_t startUs_ = 0;
   uint64_t lastDeadlineUs_ = 0;
   uint64_t lastPresentUs_ = 0;
+  uint64_t nextPumpUs_ = 0;
   bool presentedOnce_ = false;
   PictureKey shownKey_{};
   bool exposed_ = true;

@@ -7,30 +7,6 @@ namespace {
 
 constexpr int kScanLines = 400;
 
-// One axis of sharp-bilinear scaling: for each output pixel the two source pixels to blend
-// and the weight of the second (0-256).
-struct AxisTap {
-  int first;
-  int second;
-  int weight;
-};
-
-std::vector<AxisTap> MapAxis(int source, int target) {
-  std::vector<AxisTap> taps(target);
-  int k = PrescaleFactor(source, target);
-  int64_t prescaled = static_cast<int64_t>(source) * k;
-  for (int o = 0; o < target; ++o) {
-    // Centre of output pixel o in the prescaled image, in 1/256 of a pixel, less half a
-    // pixel: the sample point of linear filtering.
-    int64_t p = ((2 * o + 1) * prescaled * 256) / (2 * target) - 128;
-    p = std::clamp<int64_t>(p, 0, (prescaled - 1) * 256);
-    int64_t i0 = p / 256;
-    int64_t i1 = std::min<int64_t>(i0 + 1, prescaled - 1);
-    taps[o] = {static_cast<int>(i0 / k), static_cast<int>(i1 / k), static_cast<int>(p % 256)};
-  }
-  return taps;
-}
-
 uint32_t Blend(uint32_t a, uint32_t b, int w) {
   uint32_t out = 0xFF000000;
   for (int shift = 0; shift < 24; shift += 8) {
@@ -45,15 +21,18 @@ uint32_t Blend(uint32_t a, uint32_t b, int w) {
 Rect FitPicture(int outWidth, int outHeight, bool wholeLines) {
   outWidth = std::max(outWidth, 1);
   outHeight = std::max(outHeight, 1);
-  // The tallest 4:3 picture that fits.
-  int h = std::min<int64_t>(outHeight, static_cast<int64_t>(outWidth) * 3 / 4);
+  // The tallest 4:3 picture that fits (a width of 533 holds 400 lines: 533.3 rounds down).
+  int h = std::min<int64_t>(outHeight, (static_cast<int64_t>(outWidth) * 3 + 2) / 4);
   if (wholeLines && h >= kScanLines) h = h / kScanLines * kScanLines;
   h = std::max(h, 1);
   int w = std::min<int64_t>(outWidth, (static_cast<int64_t>(h) * 4 + 1) / 3);
   return {(outWidth - w) / 2, (outHeight - h) / 2, w, h};
 }
 
-int PrescaleFactor(int source, int target) { return std::max(1, target / std::max(source, 1)); }
+int PrescaleFactor(int source, int target) {
+  source = std::max(source, 1);
+  return std::max(1, (target + source - 1) / source);
+}
 
 bool WindowToDriver(const Rect& picture, int px, int py, int& x, int& y) {
   bool inside = px >= picture.x && py >= picture.y && px < picture.x + picture.w &&
@@ -67,23 +46,62 @@ bool WindowToDriver(const Rect& picture, int px, int py, int& x, int& y) {
   return inside;
 }
 
+void MapAxis(int source, int target, std::vector<AxisTap>& taps) {
+  taps.resize(std::max(target, 0));
+  int k = PrescaleFactor(source, target);
+  int64_t prescaled = static_cast<int64_t>(source) * k;
+  for (int o = 0; o < target; ++o) {
+    // Centre of output pixel o in the prescaled image, in 1/256 of a pixel, less half a
+    // pixel: the sample point of linear filtering.
+    int64_t p = ((2 * o + 1) * prescaled * 256) / (2 * target) - 128;
+    p = std::clamp<int64_t>(p, 0, (prescaled - 1) * 256);
+    int64_t i0 = p / 256;
+    int64_t i1 = std::min<int64_t>(i0 + 1, prescaled - 1);
+    int first = static_cast<int>(i0 / k), second = static_cast<int>(i1 / k);
+    taps[o] = {first, second, first == second ? 0 : static_cast<int>(p % 256)};
+  }
+}
+
+void OutputSpan(const std::vector<AxisTap>& taps, int from, int to, int& first, int& last) {
+  first = 0;
+  last = 0;
+  int n = static_cast<int>(taps.size());
+  while (first < n && taps[first].second < from) ++first;
+  last = first;
+  while (last < n && taps[last].first < to) ++last;
+}
+
+void ScaleRegion(const platform::Frame& in, const std::vector<AxisTap>& columns,
+                 const std::vector<AxisTap>& rows, int x0, int x1, int y0, int y1, uint32_t* out,
+                 int pitch) {
+  for (int y = y0; y < y1; ++y) {
+    const AxisTap& r = rows[y];
+    const uint32_t* r0 = &in.pixels[static_cast<size_t>(r.first) * in.width];
+    const uint32_t* r1 = &in.pixels[static_cast<size_t>(r.second) * in.width];
+    uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
+                                                static_cast<size_t>(y) * pitch);
+    // Most rows and columns lie inside one source pixel: no blending there.
+    for (int x = x0; x < x1; ++x) {
+      const AxisTap& c = columns[x];
+      uint32_t top = c.weight ? Blend(r0[c.first], r0[c.second], c.weight) : r0[c.first];
+      if (r.weight == 0) {
+        dst[x] = top;
+        continue;
+      }
+      uint32_t bottom = c.weight ? Blend(r1[c.first], r1[c.second], c.weight) : r1[c.first];
+      dst[x] = Blend(top, bottom, r.weight);
+    }
+  }
+}
+
 void SharpScale(const platform::Frame& in, int width, int height, platform::Frame& out) {
-  std::vector<AxisTap> columns = MapAxis(in.width, width);
-  std::vector<AxisTap> rows = MapAxis(in.height, height);
+  std::vector<AxisTap> columns, rows;
+  MapAxis(in.width, width, columns);
+  MapAxis(in.height, height, rows);
   out.width = width;
   out.height = height;
   out.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* r0 = &in.pixels[static_cast<size_t>(rows[y].first) * in.width];
-    const uint32_t* r1 = &in.pixels[static_cast<size_t>(rows[y].second) * in.width];
-    uint32_t* dst = &out.pixels[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x) {
-      const AxisTap& c = columns[x];
-      uint32_t top = Blend(r0[c.first], r0[c.second], c.weight);
-      uint32_t bottom = Blend(r1[c.first], r1[c.second], c.weight);
-      dst[x] = Blend(top, bottom, rows[y].weight);
-    }
-  }
+  ScaleRegion(in, columns, rows, 0, width, 0, height, out.pixels.data(), width * 4);
 }
 
 }  // namespace host::sdl
