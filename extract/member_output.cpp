@@ -1,5 +1,6 @@
 #include "extract/member_output.h"
 
+#include <cstring>
 #include <string>
 
 #include "extract/archive_input.h"
@@ -16,18 +17,18 @@
 #include "platform/program.h"
 
 namespace extract {
+
+OutputCursor output;
+
 namespace {
 
-struct OutputState {
-  uint8_t* buffer = nullptr;
-  int next = 1;  // 1-based index of the next free byte
+struct OutputFile {
   platform::DosFile file;
   bool open = false;
-  int32_t bytesWritten = 0;
-  uint32_t runningCrc = 0;
 };
 
-OutputState out;
+OutputFile out;
+OutputCursor& cursor = output;
 
 // Only what the run-time takes for a "yes": Y or y.
 bool IsYes(uint8_t key) { return key == 'Y' || key == 'y'; }
@@ -46,7 +47,7 @@ bool CreateOutputFile(const std::string& path) {
   SetIoResult(platform::CreateFile(out.file, path, 1));
   if (!ReportIoResult()) return false;
   out.open = true;
-  out.next = 1;
+  cursor.next = 1;
   return true;
 }
 
@@ -55,7 +56,7 @@ void SkipMemberData() {
   platform::WriteLine("Skipping " + a.memberName + " ...");
   SkipArchiveBytes(a.header.compressedSize);
   // A member that was not decoded raises no CRC warning.
-  out.runningCrc = ~a.header.crc32;
+  cursor.runningCrc = ~a.header.crc32;
 }
 
 void MemoryNotice(const char* message) {
@@ -67,10 +68,10 @@ enum class MemberResult { kPassed, kNotDecoded, kCrcFailed };
 
 MemberResult ExtractMemberData() {
   const ArchiveState& a = Archive();
-  out.runningCrc = 0xFFFFFFFFu;
+  cursor.runningCrc = 0xFFFFFFFFu;
   BeginMemberData(a.header.compressedSize);
   ResetBitReader();
-  out.bytesWritten = 0;
+  cursor.bytesWritten = 0;
   bool decoded = true;
   switch (a.header.method) {
     case 0:
@@ -109,12 +110,12 @@ MemberResult ExtractMemberData() {
       decoded = false;
       break;
   }
-  out.runningCrc = ~out.runningCrc;
-  if (out.runningCrc != a.header.crc32) {
+  cursor.runningCrc = ~cursor.runningCrc;
+  if (cursor.runningCrc != a.header.crc32) {
     platform::WriteLine();
     platform::WriteLine("WARNING: File " + a.outputDirectory + a.memberName + " fails CRC check!");
     platform::WriteLine("   Stored CRC = " + FormatHex32(a.header.crc32) +
-                        "   Calculated CRC = " + FormatHex32(out.runningCrc));
+                        "   Calculated CRC = " + FormatHex32(cursor.runningCrc));
     return MemberResult::kCrcFailed;
   }
   return decoded ? MemberResult::kPassed : MemberResult::kNotDecoded;
@@ -128,7 +129,7 @@ void FinishOutputFile() {
   SetIoResult(platform::CloseFile(out.file));
   ReportIoResult();
   platform::PlaceCursor(1, platform::CursorRow());
-  platform::WriteNumber(out.bytesWritten);
+  platform::WriteNumber(cursor.bytesWritten);
   platform::FlushOutput();
   platform::PlaceCursor(1, platform::CursorRow());
   if (MemberLinesKept()) platform::WriteLine();
@@ -136,27 +137,33 @@ void FinishOutputFile() {
 
 }  // namespace
 
-void AttachOutputBuffer(uint8_t* buffer) { out.buffer = buffer; }
+void AttachOutputBuffer(uint8_t* buffer) { cursor.buffer = buffer; }
 
-void WriteOutputByte(int b) {
-  uint8_t byte = static_cast<uint8_t>(b);
-  out.runningCrc = Crc32Update(out.runningCrc, byte);
-  out.buffer[out.next++ - 1] = byte;
-  ++out.bytesWritten;
-  if (out.next > kIoBufferSize) FlushOutputBuffer();
+void WriteOutputBytes(const uint8_t* bytes, int count) {
+  while (count > 0) {
+    int room = kOutputBufferSize - (cursor.next - 1);
+    int chunk = count < room ? count : room;
+    std::memcpy(cursor.buffer + cursor.next - 1, bytes, static_cast<size_t>(chunk));
+    cursor.runningCrc = Crc32UpdateBlock(cursor.runningCrc, bytes, static_cast<size_t>(chunk));
+    cursor.next += chunk;
+    cursor.bytesWritten += chunk;
+    bytes += chunk;
+    count -= chunk;
+    if (cursor.next > kOutputBufferSize) FlushOutputBuffer();
+  }
 }
 
 void FlushOutputBuffer() {
-  if (out.next <= 1) return;
-  uint32_t size = static_cast<uint32_t>(out.next - 1);
+  if (cursor.next <= 1) return;
+  uint32_t size = static_cast<uint32_t>(cursor.next - 1);
   uint32_t written = 0;
-  int rc = platform::WriteBlock(out.file, out.buffer, size, &written);
+  int rc = platform::WriteBlock(out.file, cursor.buffer, size, &written);
   if (rc == 0 && written < size) rc = platform::kErrDiskWrite;
   if (rc != 0) platform::RuntimeError(rc, "FlushOutputBuffer");
-  out.next = 1;
+  cursor.next = 1;
 }
 
-int32_t BytesWritten() { return out.bytesWritten; }
+int32_t BytesWritten() { return cursor.bytesWritten; }
 
 void CloseOutputQuietly() {
   if (!out.open) return;

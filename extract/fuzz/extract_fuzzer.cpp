@@ -1,0 +1,63 @@
+// Runs the whole extractor over one archive of arbitrary bytes: every header, decoder and
+// message path, in a fresh empty folder so that no overwrite question waits for a key (and
+// standard input is empty, so one that comes is answered at once).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "extract/extract.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/program.h"
+
+namespace {
+
+std::string root;
+int runs = 0;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/zextract-fuzz-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  root = pattern;
+  if (chdir(root.c_str()) != 0) std::abort();  // drive C: is this folder from now on
+  // The extractor talks a lot; the fuzzer's own report goes to standard error.
+  int devNull = open("/dev/null", O_RDWR);
+  dup2(devNull, 0);
+  dup2(devNull, 1);
+  static char program[] = "zunzip";
+  static char* argv[] = {program, program};
+  platform::SetProgramParameters(1, argv);
+  platform::UseTerminalConsole(true);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Each run gets its own empty output folder below drive C:.
+  std::string folder = "R" + std::to_string(runs++ % 1000);
+  std::filesystem::remove_all(root + "/" + folder);
+  std::filesystem::create_directory(root + "/" + folder);
+  std::string archive = root + "/" + folder + "/IN.ZIP";
+  if (FILE* f = std::fopen(archive.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  static char program[] = "zunzip";
+  std::string outArg = folder;
+  char* argv[] = {program, program, outArg.data()};
+  platform::SetProgramParameters(3, argv);
+  try {
+    extract::ExtractArchive(folder + "\\IN.ZIP");
+  } catch (const platform::ProgramEnd&) {
+    // A fatal stop or a run-time error: the program's ordinary end.
+  }
+  platform::FlushOutput();
+  std::filesystem::remove_all(root + "/" + folder);
+  return 0;
+}
