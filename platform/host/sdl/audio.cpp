@@ -33,7 +33,10 @@ void FillDevice(void*, Uint8* out, int length) {
     a.streamRate = rate;
   }
   int filled = 0;
-  if (a.stream) {
+  if (a.stream && !platform::MusicPlaying()) {
+    // Nothing plays: no need to resample silence (what was left of a stopped tune goes too).
+    SDL_AudioStreamClear(a.stream);
+  } else if (a.stream) {
     int16_t chunk[kChunkSamples];
     while (SDL_AudioStreamAvailable(a.stream) < length) {
       platform::RenderMusic(chunk, kChunkSamples);

@@ -28,7 +28,7 @@ namespace host {
 namespace {
 
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
-constexpr uint64_t kFrameUs = 1000000 / 70;  // the VGA's refresh
+constexpr int kVgaHz = 70;  // the VGA's refresh in both modes
 // A key poll that finds nothing sleeps at most this long (a key or anything due wakes it
 // sooner), so a loop that does work between its polls still moves on.
 constexpr uint64_t kIdleUs = 50000;
@@ -72,6 +72,12 @@ class SdlHost final : public Host {
     std::string audioError;
     if (!sdl::OpenAudio(audioError))
       std::fprintf(stderr, "zephyr: no sound device (%s); running silently\n", audioError.c_str());
+    // No faster than the VGA refreshed, nor than the monitor can show.
+    SDL_DisplayMode mode;
+    int hz = kVgaHz;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+      hz = std::min(hz, mode.refresh_rate);
+    frameUs_ = 1000000 / static_cast<uint64_t>(hz);
     SDL_StartTextInput();
     startUs_ = ClockUs();
     return true;
@@ -148,7 +154,7 @@ class SdlHost final : public Host {
     if (pump || nowUs >= nextPumpUs_) {
       SDL_Event event;
       while (SDL_PollEvent(&event)) Handle(event);
-      nextPumpUs_ = nowUs + kFrameUs;
+      nextPumpUs_ = nowUs + frameUs_;
     }
     uint64_t now = NowMs();
     if (script_.Active()) {
@@ -171,7 +177,7 @@ class SdlHost final : public Host {
       Handle(event);
       while (SDL_PollEvent(&event)) Handle(event);
     }
-    nextPumpUs_ = NowUs() + kFrameUs;
+    nextPumpUs_ = NowUs() + frameUs_;
   }
 
   PictureKey CurrentKey(uint64_t ms) const {
@@ -185,7 +191,7 @@ class SdlHost final : public Host {
   uint64_t NextDueUs(uint64_t nowUs) const {
     uint64_t due = kNever;
     if (exposed_ || !(CurrentKey(nowUs / 1000) == shownKey_)) {
-      due = std::max(nowUs, lastPresentUs_ + kFrameUs);
+      due = std::max(nowUs, lastPresentUs_ + frameUs_);
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
       uint64_t phase = nowUs / 1000 * 70 / 1000 / 8 + 1;
       due = (phase * 8 * 1000 + 69) / 70 * 1000;
@@ -201,7 +207,7 @@ class SdlHost final : public Host {
     uint64_t nowUs = NowUs();
     PictureKey key = CurrentKey(nowUs / 1000);
     if (!exposed_ && key == shownKey_) return;
-    if (presentedOnce_ && nowUs < lastPresentUs_ + kFrameUs) return;
+    if (presentedOnce_ && nowUs < lastPresentUs_ + frameUs_) return;
     if (display_.Present(nowUs / 1000, exposed_)) lastPresentUs_ = nowUs;
     presentedOnce_ = true;
     shownKey_ = key;
@@ -317,6 +323,7 @@ class SdlHost final : public Host {
   uint64_t lastDeadlineUs_ = 0;
   uint64_t lastPresentUs_ = 0;
   uint64_t nextPumpUs_ = 0;
+  uint64_t frameUs_ = 1000000 / kVgaHz;
   bool presentedOnce_ = false;
   PictureKey shownKey_{};
   bool exposed_ = true;
