@@ -11,7 +11,7 @@
 
 namespace {
 
-using scenario::Run;
+using scenario::Magazine;
 
 std::string OpenEntry(int entry, const std::string& answer = "3") {
   std::string script = "type " + answer + "\\n\nwait 40\n";
@@ -27,13 +27,13 @@ std::vector<uint8_t> Colours(const std::vector<uint8_t>& bin) {
   return std::vector<uint8_t>(bin.begin() + 64000, bin.end());
 }
 
-std::vector<uint8_t> PictureFile(const Run& run) {
+std::vector<uint8_t> PictureFile(const Magazine& run) {
   std::string bytes = scenario::ReadFile(run.folder() + "/picture.pal");
   return std::vector<uint8_t>(bytes.begin(), bytes.begin() + 768);
 }
 
 TEST(Articles, TheGameReviewPagesToItsEndAndBack) {
-  Run run(OpenEntry(8) +
+  Magazine run(OpenEntry(8) +
           "shot page1\nkey Down\nwait 100\nshot page2\nkey Down\nwait 100\nshot page3\n"
           "key Down\nwait 300\nshot page4\nkey Down\nwait 300\nshot page4again\n"
           "key Up Up Up Up\nwait 300\nshot back\nkey Esc\nwait 100\nshot menu\n");
@@ -68,14 +68,14 @@ TEST(Articles, TheGameReviewPagesToItsEndAndBack) {
 }
 
 TEST(Articles, KeysTypedAheadTurnOnePageEach) {
-  Run run(OpenEntry(2) + "key Down Down Down Down Down\nwait 300\nshot ahead\nkey Esc\nwait 100\n" +
+  Magazine run(OpenEntry(2) + "key Down Down Down Down Down\nwait 300\nshot ahead\nkey Esc\nwait 100\n" +
           "key Enter\nwait 200\nkey Down\nwait 100\nkey Down\nwait 100\nkey Down\nwait 100\n"
           "key Down\nwait 100\nkey Down\nwait 300\nshot stepped\n");
   EXPECT_EQ(Pixels(run.Bin("ahead")), Pixels(run.Bin("stepped")));
 }
 
 TEST(Articles, OnlyEscLeavesAndTheNextOpeningStartsOnPageOne) {
-  Run run(OpenEntry(1) + "shot first\nkey Down\nwait 100\nkey x Enter Space Left Right PgUp PgDn\n"
+  Magazine run(OpenEntry(1) + "shot first\nkey Down\nwait 100\nkey x Enter Space Left Right PgUp PgDn\n"
           "wait 300\nshot second\nclick 400 10\nwait 300\nshot stillsecond\nkey Esc\nwait 100\n"
           "key Enter\nwait 300\nshot again\n");
   EXPECT_NE(Pixels(run.Bin("first")), Pixels(run.Bin("second")));
@@ -93,7 +93,7 @@ TEST(Articles, AMissingOrShortPaletteFileEndsWithTheRuntimeError) {
     scenario::Options o;
     o.diskFiles = {"MUSIC.mod", "MUSIC2.mod"};
     if (c.present) o.extraFiles = {{"picture.pal", c.pal}};
-    Run run(OpenEntry(1), o);
+    Magazine run(OpenEntry(1), o);
     EXPECT_EQ(run.exitCode(), c.code) << run.stderrText();
     EXPECT_NE(run.stderrText().find("Runtime error " + std::string(c.code == 2 ? "002" : "100")),
               std::string::npos);
@@ -107,7 +107,7 @@ TEST(Articles, APaletteFileLongerThan768BytesUsesTheFirst768) {
   scenario::Options o;
   o.diskFiles = {"MUSIC.mod", "MUSIC2.mod"};
   o.extraFiles = {{"picture.pal", pal}};
-  Run run(OpenEntry(1) + "shot page\n", o);
+  Magazine run(OpenEntry(1) + "shot page\n", o);
   std::vector<uint8_t> colours = Colours(run.Bin("page"));
   for (int i = 0; i < 768; ++i) ASSERT_EQ(colours[i], i % 64) << i;
 }
@@ -117,7 +117,7 @@ TEST(Greets, FadesOutWritesTheLinesInTheBlueRampAndFadesBackIn) {
   std::string script = "type 3\\n\nwait 40\nkey Up\nwait 30\nkey Enter\n";
   for (int i = 0; i < 70; ++i) script += "wait 10\nshot f" + std::to_string(i) + "\n";
   script += "key Up Down x\nwait 100\nshot lines\nkey Esc\nwait 100\nshot dark\nwait 700\nshot back\n";
-  Run run(script);
+  Magazine run(script);
   // Register 15 (63, 63, 63) fades through these values, one load every 20 ms.
   std::vector<int> seen;
   for (int i = 0; i < 70; ++i) {

@@ -8,7 +8,7 @@
 namespace {
 
 using scenario::Cells;
-using scenario::Run;
+using scenario::Magazine;
 
 // The silent menu reaches its 99th pass after about 1,980 ms.
 constexpr const char* kToTheAdvert = "type 3\\n\nwait 2000\n";
@@ -16,7 +16,7 @@ constexpr const char* kToTheAdvert = "type 3\\n\nwait 2000\n";
 TEST(Interlude, ThePromptCyclesItsColoursEvery100Ms) {
   std::string script = kToTheAdvert;
   for (int i = 0; i < 8; ++i) script += "shot b" + std::to_string(i) + "\nwait 100\n";
-  Run run(script);
+  Magazine run(script);
   std::string colours, decorations;
   for (int i = 0; i < 8; ++i) {
     std::vector<uint8_t> cells = run.Bin("b" + std::to_string(i));
@@ -35,7 +35,7 @@ TEST(Interlude, ThePromptCyclesItsColoursEvery100Ms) {
 
 TEST(Interlude, AnExtendedKeyEndsItAndLeavesNothingBehind) {
   // Down ends the advert; if its scan code were left over the menu would move.
-  Run run(std::string(kToTheAdvert) + "key Down\nwait 600\nshot menu\n");
+  Magazine run(std::string(kToTheAdvert) + "key Down\nwait 600\nshot menu\n");
   EXPECT_EQ(run.Row("menu", 0), "mode 13h");
   std::vector<uint8_t> bin = run.Bin("menu");
   bool arrowAtFirst = false;
@@ -47,7 +47,7 @@ TEST(Interlude, WithoutItsTuneTheAdvertShowsInSilence) {
   scenario::Options o;
   o.diskFiles = {"MUSIC.mod", "picture.pal"};
   o.wav = true;
-  Run run("type 1\\n\nwait 1200\nshot advert\nwait 1000\nkey x\nwait 800\nshot back\n", o);
+  Magazine run("type 1\\n\nwait 1200\nshot advert\nwait 1000\nkey x\nwait 800\nshot back\n", o);
   EXPECT_EQ(run.Row("advert", 0), "mode 03h");
   EXPECT_EQ(run.Row("back", 0), "mode 13h");
   std::vector<int16_t> wav = run.Wav();
@@ -67,7 +67,7 @@ TEST(Interlude, OutOfMemoryForItsTuneReturnsToTheMenu) {
   o.diskFiles = {"MUSIC.mod", "picture.pal"};
   o.extraFiles = {{"MUSIC2.mod", big}};
   o.environment = {"ZEPHYR_DOS_MEMORY=250000"};
-  Run run("type 1\\n\nwait 1100\nshot notice\nwait 1500\nshot back\n", o);
+  Magazine run("type 1\\n\nwait 1100\nshot notice\nwait 1500\nshot back\n", o);
   EXPECT_NE(run.Text("notice").empty(), true);
   EXPECT_EQ(run.Row("notice", 0), "mode 03h");
   bool said = false;

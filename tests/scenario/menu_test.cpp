@@ -11,7 +11,7 @@
 namespace {
 
 using scenario::Cells;
-using scenario::Run;
+using scenario::Magazine;
 
 // The arrow's left edge in a graphics shot: image row 4 is colour 13h from column 9 on.
 int ArrowX(const std::vector<uint8_t>& bin, int menuCursor) {
@@ -30,7 +30,7 @@ std::string SilentMenuShots(int passes) {
 }
 
 TEST(Menu, TheArrowSweepsRightThenSwingsInACycleOf25Passes) {
-  Run run(SilentMenuShots(60));
+  Magazine run(SilentMenuShots(60));
   ASSERT_EQ(run.exitCode(), 124) << run.stderrText();
   // 125 to 142, 142 once more, then down to 130 and up to 142 again, and so on.
   std::vector<int> expected;
@@ -43,7 +43,7 @@ TEST(Menu, TheArrowSweepsRightThenSwingsInACycleOf25Passes) {
 }
 
 TEST(Menu, UpOnTheFirstEntryWrapsToTheLastAndDownComesBack) {
-  Run run("type 3\\n\nwait 30\nkey Up\nwait 45\nshot last\nkey Down\nwait 45\nshot first\n");
+  Magazine run("type 3\\n\nwait 30\nkey Up\nwait 45\nshot last\nkey Down\nwait 45\nshot first\n");
   EXPECT_EQ(run.Row("last", 0), "mode 13h");
   EXPECT_GT(ArrowX(run.Bin("last"), 182), 0);
   EXPECT_EQ(ArrowX(run.Bin("last"), 2), -1);  // the picture redraw wiped the old arrow
@@ -59,11 +59,11 @@ bool SameOutsideArrowStrip(const std::vector<uint8_t>& a, const std::vector<uint
   return std::equal(a.begin() + 64000, a.end(), b.begin() + 64000);
 }
 
-bool ShowsAdvert(const Run& run, const std::string& shot) { return run.Row(shot, 0) == "mode 03h"; }
+bool ShowsAdvert(const Magazine& run, const std::string& shot) { return run.Row(shot, 0) == "mode 03h"; }
 
 TEST(Menu, TheInterludeRunsOnceOnThe99thPass) {
   // Silent menu: pass n ends at about 20 n ms. Pass 98 is still the menu, pass 99 the advert.
-  Run run("type 3\\n\nwait 1950\nshot before\nwait 40\nshot during\nwait 500\nkey Space\n"
+  Magazine run("type 3\\n\nwait 1950\nshot before\nwait 40\nshot during\nwait 500\nkey Space\n"
           "wait 100\nshot after\nwait 6000\nshot later\n");
   EXPECT_EQ(run.Row("before", 0), "mode 13h");
   EXPECT_TRUE(ShowsAdvert(run, "during"));
@@ -73,7 +73,7 @@ TEST(Menu, TheInterludeRunsOnceOnThe99thPass) {
 
 TEST(Menu, TimeSpentInAHandlerDoesNotBringTheInterludeCloser) {
   // Entry 1 opens after about 20 passes; 3 s in the article do not count as passes.
-  Run run("type 3\\n\nwait 400\nkey Enter\nwait 3000\nkey Esc\nwait 1000\nshot menu\n"
+  Magazine run("type 3\\n\nwait 400\nkey Enter\nwait 3000\nkey Esc\nwait 1000\nshot menu\n"
           "wait 1200\nshot advert\n");
   EXPECT_EQ(run.Row("menu", 0), "mode 13h");
   EXPECT_TRUE(ShowsAdvert(run, "advert"));
@@ -83,7 +83,7 @@ TEST(Menu, TheAdvertisementPlaysItsOwnTuneAndTheMainTuneComesBack) {
   scenario::Options o;
   o.wav = true;
   // Sound Blaster: passes of 10 ms, so the advert comes at about 1 s.
-  Run run("type 1\\n\nwait 800\nshot menu\nwait 1200\nshot advert\nwait 2000\nkey Esc\nwait 1500\n"
+  Magazine run("type 1\\n\nwait 800\nshot menu\nwait 1200\nshot advert\nwait 2000\nkey Esc\nwait 1500\n"
           "shot back\n", o);
   EXPECT_TRUE(ShowsAdvert(run, "advert"));
   EXPECT_EQ(run.Row("back", 0), "mode 13h");
@@ -101,7 +101,7 @@ TEST(Menu, TheAdvertisementPlaysItsOwnTuneAndTheMainTuneComesBack) {
 }
 
 TEST(Menu, EscShowsTheSignOffAndEndsWithZero) {
-  Run run("type 3\\n\nwait 100\nkey Esc\nwait 3000\n");
+  Magazine run("type 3\\n\nwait 100\nkey Esc\nwait 3000\n");
   EXPECT_EQ(run.exitCode(), 0) << run.stderrText();
   EXPECT_EQ(run.Row("exit", 0), "mode 03h");
   std::vector<uint8_t> cells = run.Bin("exit");
@@ -113,7 +113,7 @@ TEST(Menu, EscShowsTheSignOffAndEndsWithZero) {
 }
 
 TEST(Menu, TheSignOffBrightensFromDarkGreyToWhite) {
-  Run run("type 3\\n\nwait 40\nkey Esc\nwait 100\nshot grey\nwait 200\nshot light\nwait 200\nshot white\n");
+  Magazine run("type 3\\n\nwait 40\nkey Esc\nwait 100\nshot grey\nwait 200\nshot light\nwait 200\nshot white\n");
   auto first = [&](const char* shot) { return run.Bin(shot)[1]; };
   EXPECT_EQ(first("grey") & 0x0F, 8);
   EXPECT_EQ(first("light") & 0x0F, 7);
@@ -122,7 +122,7 @@ TEST(Menu, TheSignOffBrightensFromDarkGreyToWhite) {
 
 TEST(Menu, CAndPEndAtOnceWithTheMenuPictureOnScreen) {
   for (const char* key : {"C", "c", "P", "p"}) {
-    Run run(std::string("type 3\\n\nwait 100\nshot menu\nkey ") + key + "\nwait 100\n");
+    Magazine run(std::string("type 3\\n\nwait 100\nshot menu\nkey ") + key + "\nwait 100\n");
     EXPECT_EQ(run.exitCode(), 0) << key;
     EXPECT_EQ(run.Row("exit", 0), "mode 13h") << key;
     EXPECT_TRUE(SameOutsideArrowStrip(run.Bin("menu"), run.Bin("exit"))) << key;
@@ -130,7 +130,7 @@ TEST(Menu, CAndPEndAtOnceWithTheMenuPictureOnScreen) {
 }
 
 TEST(Menu, LeftAndRightAndOtherKeysChangeNothing) {
-  Run run("type 3\\n\nwait 40\nkey Left Right Home F1 x\nwait 200\nshot menu\n");
+  Magazine run("type 3\\n\nwait 40\nkey Left Right Home F1 x\nwait 200\nshot menu\n");
   EXPECT_EQ(run.Row("menu", 0), "mode 13h");
   EXPECT_GT(ArrowX(run.Bin("menu"), 2), 0);
 }
@@ -140,7 +140,7 @@ std::vector<uint8_t> OpenedByKeyboard(int entry) {
   std::string script = "type 3\\n\nwait 40\n";
   for (int i = 1; i < entry; ++i) script += "key Down\nwait 30\n";
   script += "key Enter\nwait 300\nshot opened\n";
-  Run run(script);
+  Magazine run(script);
   return run.Bin("opened");
 }
 
@@ -154,7 +154,7 @@ class MenuClicks : public testing::TestWithParam<Click> {};
 
 TEST_P(MenuClicks, OpenTheEntryUnderThePointer) {
   const Click& c = GetParam();
-  Run run("type 3\\n\nwait 40\nshot menu\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) +
+  Magazine run("type 3\\n\nwait 40\nshot menu\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) +
           "\nwait 300\nshot opened\n");
   if (c.entry == 0) {
     EXPECT_EQ(run.Row("opened", 0), "mode 13h");
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuClicks, Entry6AndEntry7ShareTwoRows) {
   // y 120 is in both ranges: entry 6's article opens, and after Esc entry 7's gallery.
-  Run run("type 3\\n\nwait 40\nclick 400 120\nwait 300\nshot article\nkey Esc\nwait 300\nshot gallery\n");
+  Magazine run("type 3\\n\nwait 40\nclick 400 120\nwait 300\nshot article\nkey Esc\nwait 300\nshot gallery\n");
   EXPECT_EQ(run.Row("article", 0), "mode 13h");
   EXPECT_EQ(run.Bin("article"), OpenedByKeyboard(6));
   EXPECT_EQ(run.Row("gallery", 0), "mode 03h");

@@ -28,7 +28,7 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-Run::Run(const std::string& script, const Options& options) {
+Magazine::Magazine(const std::string& script, const Options& options) {
   char pattern[] = "/tmp/zephyr-scenario-XXXXXX";
   folder_ = mkdtemp(pattern);
   disk_ = folder_ + "/disk";
@@ -67,14 +67,14 @@ Run::Run(const std::string& script, const Options& options) {
   stderr_ = ReadFile(folder_ + "/stderr.txt");
 }
 
-Run::~Run() {
+Magazine::~Magazine() {
   if (!std::getenv("SCENARIO_KEEP")) {
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
 }
 
-std::vector<std::string> Run::Text(const std::string& shot) const {
+std::vector<std::string> Magazine::Text(const std::string& shot) const {
   std::vector<std::string> lines;
   std::istringstream in(ReadFile(folder_ + "/shots/" + shot + ".txt"));
   std::string line;
@@ -82,17 +82,17 @@ std::vector<std::string> Run::Text(const std::string& shot) const {
   return lines;
 }
 
-std::string Run::Row(const std::string& shot, int row) const {
+std::string Magazine::Row(const std::string& shot, int row) const {
   std::vector<std::string> lines = Text(shot);
   return row >= 1 && row < static_cast<int>(lines.size()) ? lines[row] : std::string();
 }
 
-std::vector<uint8_t> Run::Bin(const std::string& shot) const {
+std::vector<uint8_t> Magazine::Bin(const std::string& shot) const {
   std::string bytes = ReadFile(folder_ + "/shots/" + shot + ".bin");
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::vector<int16_t> Run::Wav() const {
+std::vector<int16_t> Magazine::Wav() const {
   std::string bytes = ReadFile(folder_ + "/run.wav");
   std::vector<int16_t> samples;
   for (size_t i = 44; i + 1 < bytes.size(); i += 2)
@@ -101,9 +101,9 @@ std::vector<int16_t> Run::Wav() const {
   return samples;
 }
 
-bool Run::HasFile(const std::string& name) const { return fs::exists(disk_ + "/" + name); }
+bool Magazine::HasFile(const std::string& name) const { return fs::exists(disk_ + "/" + name); }
 
-std::vector<std::string> Run::FolderListing() const {
+std::vector<std::string> Magazine::FolderListing() const {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(disk_)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());

@@ -17,13 +17,13 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> extraFiles;
 };
 
-class Run {
+class Magazine {
  public:
   // Makes a fresh folder, lays out the disk files and runs the script there.
-  Run(const std::string& script, const Options& options = {});
-  ~Run();
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
+  Magazine(const std::string& script, const Options& options = {});
+  ~Magazine();
+  Magazine(const Magazine&) = delete;
+  Magazine& operator=(const Magazine&) = delete;
 
   int exitCode() const { return exitCode_; }
   const std::string& stderrText() const { return stderr_; }

@@ -6,7 +6,7 @@
 namespace {
 
 using scenario::Cells;
-using scenario::Run;
+using scenario::Magazine;
 
 // The disk without the tunes, so a start of the main tune fails.
 scenario::Options WithoutMusic() {
@@ -16,7 +16,7 @@ scenario::Options WithoutMusic() {
 }
 
 TEST(Startup, ExitToDosLeavesTheSetupScreenWithItsLabels) {
-  Run run("type 4\\n\n");
+  Magazine run("type 4\\n\n");
   EXPECT_EQ(run.exitCode(), 1) << run.stderrText();
   EXPECT_EQ(run.Row("exit", 0), "mode 03h");
   EXPECT_EQ(Cells(run.Row("exit", 9), 25, 2), "1.");
@@ -46,7 +46,7 @@ class MusicFailure : public testing::TestWithParam<MusicFailureCase> {};
 // Without "MUSIC.mod" the start reports it under the labels and ends with code 0: on row 20
 // for the Sound Blaster, on row 23 after the speaker's two warning lines.
 TEST_P(MusicFailure, ReportsTheMissingTuneAndEnds) {
-  Run run(std::string("type ") + GetParam().typed + "\\n\n", WithoutMusic());
+  Magazine run(std::string("type ") + GetParam().typed + "\\n\n", WithoutMusic());
   EXPECT_EQ(run.exitCode(), 0) << run.stderrText();
   EXPECT_EQ(run.Row("exit", 0), "mode 03h");
   EXPECT_EQ(Cells(run.Row("exit", GetParam().messageRow), 1, 19), "ERROR IN MUSIC FILE");
@@ -62,32 +62,32 @@ INSTANTIATE_TEST_SUITE_P(Answers, MusicFailure,
                                          MusicFailureCase{"2 more words", 23}));
 
 TEST(Startup, ANumberFollowedByALetterIsRuntimeError106) {
-  Run run("type 2x\\n\n", WithoutMusic());
+  Magazine run("type 2x\\n\n", WithoutMusic());
   EXPECT_EQ(run.exitCode(), 106);
   EXPECT_NE(run.stderrText().find("Runtime error 106 at "), std::string::npos) << run.stderrText();
   EXPECT_EQ(Cells(run.Row("exit", 20), 1, 17), "Runtime error 106");
 }
 
 TEST(Startup, EmptyLinesAreSkippedBeforeTheNumber) {
-  Run run("type \\n\\n   \\n4\\n\n");
+  Magazine run("type \\n\\n   \\n4\\n\n");
   EXPECT_EQ(run.exitCode(), 1) << run.stderrText();
 }
 
 // A number with no button is asked again on the next line.
 TEST(Startup, NumbersOutsideOneToFourAreAskedAgain) {
-  Run run("type 0\\n\ntype 5\\n\ntype -1\\n\ntype 4\\n\n");
+  Magazine run("type 0\\n\ntype 5\\n\ntype -1\\n\ntype 4\\n\n");
   EXPECT_EQ(run.exitCode(), 1) << run.stderrText();
 }
 
 TEST(Startup, NoSoundGoesStraightToTheSilentMenu) {
-  Run run("type 3\\n\nwait 200\n", WithoutMusic());
+  Magazine run("type 3\\n\nwait 200\n", WithoutMusic());
   EXPECT_EQ(run.exitCode(), 124);
   EXPECT_NE(run.stderrText().find("script ended"), std::string::npos);
   EXPECT_EQ(run.Row("exit", 0), "mode 13h");
 }
 
 TEST(Startup, CtrlBreakAtTheQuestionEndsWith255) {
-  Run run("type 1\nwait 50\nkey Ctrl+Break\n");
+  Magazine run("type 1\nwait 50\nkey Ctrl+Break\n");
   EXPECT_EQ(run.exitCode(), 255);
   EXPECT_EQ(Cells(run.Row("exit", 19), 1, 3), "1^C");
 }
