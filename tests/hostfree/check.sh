@@ -4,7 +4,8 @@
 set -u
 top="$1"
 pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(SDL|libopenmpt|png\.h|zlib\.h|unistd\.h|fcntl\.h|dirent\.h|termios\.h|pthread\.h|sys/|poll\.h|signal\.h)'
-hits=$(grep -rnE "$pattern" "$top"/shell "$top"/screens "$top"/articles "$top"/extract "$top"/gallery 2>/dev/null)
+hits=$(grep -rnE "$pattern" "$top"/shell "$top"/screens "$top"/articles "$top"/extract "$top"/gallery 2>/dev/null \
+  | grep -v "^$top/extract/fuzz/")  # the fuzzing harness is not the magazine
 if [ -n "$hits" ]; then
   echo "Host headers in the magazine's code:"
   echo "$hits"

@@ -84,7 +84,7 @@ std::vector<std::string> Magazine::Text(const std::string& shot) const {
 
 std::string Magazine::Row(const std::string& shot, int row) const {
   std::vector<std::string> lines = Text(shot);
-  return row >= 1 && row < static_cast<int>(lines.size()) ? lines[row] : std::string();
+  return row >= 0 && row < static_cast<int>(lines.size()) ? lines[row] : std::string();
 }
 
 std::vector<uint8_t> Magazine::Bin(const std::string& shot) const {
