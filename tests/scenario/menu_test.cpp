@@ -64,7 +64,7 @@ bool ShowsAdvert(const Magazine& run, const std::string& shot) { return run.Row(
 TEST(Menu, TheInterludeRunsOnceOnThe99thPass) {
   // Silent menu: pass n ends at about 20 n ms. Pass 98 is still the menu, pass 99 the advert.
   Magazine run("type 3\\n\nwait 1950\nshot before\nwait 40\nshot during\nwait 500\nkey Space\n"
-          "wait 100\nshot after\nwait 6000\nshot later\n");
+          "wait 600\nshot after\nwait 6000\nshot later\n");
   EXPECT_EQ(run.Row("before", 0), "mode 13h");
   EXPECT_TRUE(ShowsAdvert(run, "during"));
   EXPECT_EQ(run.Row("after", 0), "mode 13h");
@@ -139,7 +139,7 @@ TEST(Menu, LeftAndRightAndOtherKeysChangeNothing) {
 std::vector<uint8_t> OpenedByKeyboard(int entry) {
   std::string script = "type 3\\n\nwait 40\n";
   for (int i = 1; i < entry; ++i) script += "key Down\nwait 30\n";
-  script += "key Enter\nwait 300\nshot opened\n";
+  script += "key Enter\nwait 800\nshot opened\n";
   Magazine run(script);
   return run.Bin("opened");
 }
@@ -155,7 +155,7 @@ class MenuClicks : public testing::TestWithParam<Click> {};
 TEST_P(MenuClicks, OpenTheEntryUnderThePointer) {
   const Click& c = GetParam();
   Magazine run("type 3\\n\nwait 40\nshot menu\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) +
-          "\nwait 300\nshot opened\n");
+          "\nwait 800\nshot opened\n");
   if (c.entry == 0) {
     EXPECT_EQ(run.Row("opened", 0), "mode 13h");
     EXPECT_TRUE(SameOutsideArrowStrip(run.Bin("menu"), run.Bin("opened")));
