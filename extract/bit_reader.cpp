@@ -9,23 +9,16 @@ namespace {
 
 constexpr int kLowMask[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
 
-struct BitReader {
-  int last = -1;  // the last value fetched, -1 once the data ran out
-  int buffer = 0;
-  int left = 0;
-  bool fetchFirst = true;
-};
+}  // namespace
 
 BitReader bits;
-
-}  // namespace
 
 void ResetBitReader() {
   bits.fetchFirst = true;
   bits.left = 0;
 }
 
-int TakeBits(int n) {
+int TakeBitsSlowly(int n) {
   if (bits.fetchFirst) {
     int v = ReadCompressedByte();
     if (v == -1) return -1;  // the flag stays set

@@ -76,10 +76,21 @@ void ExpandReducedByte(uint8_t x) {
     default: {
       int distance = (r.v >> kDistanceShift[r.factor]) * 256 + x + 1;
       int source = (r.position - distance) & (kWindowSize - 1);
-      for (int n = r.length + 3; n > 0; --n) {
-        EmitToWindow(r.window[source]);
+      // Byte by byte into the window (source and destination may overlap), then out in one
+      // or two runs: the same bytes in the same order as one EmitToWindow each.
+      const int count = r.length + 3;
+      const int start = r.position;
+      uint8_t* window = r.window;
+      int to = start;
+      for (int n = count; n > 0; --n) {
+        window[to] = window[source];
+        to = (to + 1) & (kWindowSize - 1);
         source = (source + 1) & (kWindowSize - 1);
       }
+      r.position = to;
+      int firstRun = count < kWindowSize - start ? count : kWindowSize - start;
+      WriteOutputBytes(r.window + start, firstRun);
+      if (firstRun < count) WriteOutputBytes(r.window, count - firstRun);
       r.state = 0;
       break;
     }

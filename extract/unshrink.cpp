@@ -188,7 +188,11 @@ int DecodeString(int code, int previous, int first) {
     // before it could be written; what lands past the end is overwritten later (the history
     // keeps room for that).
     const uint8_t* from = t.history + t.cachedAt[cached];
-    for (int done = 0; done < length; done += 8) std::memcpy(to + done, from + done, 8);
+    for (int done = 0; done < length; done += 8) {
+      uint64_t chunk;
+      std::memcpy(&chunk, from + done, 8);
+      std::memcpy(to + done, &chunk, 8);
+    }
     if (!known) to[length++] = static_cast<uint8_t>(first);
     return length;
   }
