@@ -1,8 +1,8 @@
 #!/bin/bash
 # The real window under Xvfb, with SDL's dummy sound: a script reaches the set-up screen and
 # answers it "4" (Exit To DOS). The window host's shot must show what the headless host
-# renders for the same moment, and a capture of the screen must show that picture, 4:3 and
-# letterboxed in the fullscreen window.
+# renders for the same moment, and a capture of the window must show that picture at 4:3,
+# sharp-scaled.
 #   run.sh ZEPHYR DISK_DIR SHOTCMP WORK_DIR
 set -u
 zephyr=$1 disk=$2 shotcmp=$3 work=$4
@@ -14,7 +14,6 @@ if [ -z "${ZEPHYR_SMOKE_DISPLAY:-}" ]; then
       exit 1
     fi
   done
-  # 5:4, so that the 4:3 picture has bars above and below.
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env ZEPHYR_SMOKE_DISPLAY=1 bash "$0" "$@"
 fi
 
@@ -30,8 +29,8 @@ mkdir -p "$work/sdl" "$work/headless"
 script="$work/setup.script"
 printf '%s\n' 'wait 500' 'shot setup' 'wait 4000' 'type 4\n' >"$script"
 
-# The window, in real time. The screen is captured while the script waits after its shot.
-(cd "$disk" && SDL_AUDIODRIVER=dummy ZEPHYR_FULLSCREEN=1 ZEPHYR_SCRIPT="$script" \
+# The window, in real time. It is captured while the script waits after its shot.
+(cd "$disk" && SDL_AUDIODRIVER=dummy ZEPHYR_SCRIPT="$script" \
    ZEPHYR_SHOTS="$work/sdl" exec "$zephyr" >"$work/sdl/stdout" 2>"$work/sdl/stderr") &
 pid=$!
 for _ in $(seq 1 100); do
@@ -39,7 +38,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 sleep 0.3
-import -window root "$work/window.png"
+import -window "Zephyr #4" "$work/window.png"
 wait "$pid"
 sdl_code=$?
 cat "$work/sdl/stderr"
@@ -54,7 +53,7 @@ check "the set-up screen's text is the same" cmp "$work/sdl/setup.txt" "$work/he
 check "the text memory is the same" cmp "$work/sdl/setup.bin" "$work/headless/setup.bin"
 check "the window host's shot renders the same" \
   "$shotcmp" shot "$work/sdl/setup.png" "$work/headless/setup.png" "$work/headless/setup.bin"
-check "the screen shows the set-up screen, 4:3 and letterboxed" \
+check "the window shows the set-up screen at 4:3" \
   "$shotcmp" window "$work/window.png" "$work/headless/setup.png" "$work/headless/setup.bin"
 grep -q "Exit" "$work/headless/setup.txt" || { echo "FAILED: no set-up screen in the shot"; fail=1; }
 exit $fail

@@ -3,9 +3,9 @@
 //                                          that in text mode the cursor's cell and cells that
 //                                          blink may be in another phase
 //   shotcmp window CAPTURE.png REF.png [TEXT.bin]
-//                                          a capture of the whole screen holding the window:
-//                                          black bars around a centred 4:3 picture that shows
-//                                          REF at that size
+//                                          a capture of the window: a centred 4:3 picture
+//                                          that shows REF sharp-scaled to that size, black
+//                                          bars beside it where the window is not 4:3
 // Prints what differs, exits 0 when it matches and 1 when it does not.
 #include <png.h>
 

@@ -121,8 +121,9 @@ class SdlHost final : public Host {
   void WaitForInput() override {
     EndIfClosed();
     for (;;) {
-      Service(true);
+      Service(true, false);
       if (InputWaiting()) break;
+      EndIfScriptDone();
       uint64_t now = NowUs();
       uint64_t due = NextDueUs(now);
       SleepOnQueue(due == kNever ? now + 1000000 : due);
@@ -149,7 +150,7 @@ class SdlHost final : public Host {
 
   // Events (when `pump`, or once a frame has passed since they were last read), then the
   // script and the picture: everything that is due now.
-  void Service(bool pump) {
+  void Service(bool pump, bool endWhenScriptDone = true) {
     uint64_t nowUs = NowUs();
     if (pump || nowUs >= nextPumpUs_) {
       SDL_Event event;
@@ -159,12 +160,17 @@ class SdlHost final : public Host {
     uint64_t now = NowMs();
     if (script_.Active()) {
       script_.RunDue(now);
-      if (script_.Exhausted(now)) {
-        std::fprintf(stderr, "script ended\n");
-        throw platform::ProgramEnd{124};
-      }
+      if (endWhenScriptDone) EndIfScriptDone();
     }
     PresentIfDue();
+  }
+
+  // As in the headless host: a script that has nothing more to do ends the run, but a read
+  // gets the keys it typed last first.
+  void EndIfScriptDone() {
+    if (!script_.Active() || !script_.Exhausted(NowMs())) return;
+    std::fprintf(stderr, "script ended\n");
+    throw platform::ProgramEnd{124};
   }
 
   void SleepOnQueue(uint64_t targetUs) {
