@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
   mkglyphs::GlyphTable table;
   std::string error;
   if (!mkglyphs::ReadGlyphSheet(argv[2], &table, &error) ||
-      !mkpalette::WriteByteArray(argv[1], std::string("from ") + argv[2],
-                                 {{"kGlyphTable", std::vector<uint8_t>(table.begin(), table.end())}},
-                                 &error)) {
+      !mkpalette::WriteByteArray(
+          argv[1], std::string("from ") + argv[2],
+          {{"kGlyphTable", std::vector<uint8_t>(table.begin(), table.end())}}, &error)) {
     std::fprintf(stderr, "mkglyphs: %s\n", error.c_str());
     return 1;
   }

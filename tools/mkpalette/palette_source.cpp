@@ -79,8 +79,9 @@ bool ReadPaletteSource(const std::string& path, Palette* palette, std::string* e
         return fail("base must come before the registers");
       }
       const size_t slash = path.rfind('/');
-      const std::string basePath =
-          name.front() == '/' || slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+      const std::string basePath = name.front() == '/' || slash == std::string::npos
+                                       ? name
+                                       : path.substr(0, slash + 1) + name;
       if (!ReadPaletteSource(basePath, palette, error)) return false;
       fromBase.fill(true);
     } else if (word == "set") {

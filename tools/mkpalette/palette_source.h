@@ -22,6 +22,8 @@ using Palette = std::array<uint8_t, 768>;
 bool ReadPaletteSource(const std::string& path, Palette* palette, std::string* error);
 
 // The eight-bit value a viewer shows for a six-bit register value.
-inline uint8_t ToEightBit(uint8_t six) { return static_cast<uint8_t>((six * 255 + 31) / 63); }
+inline uint8_t ToEightBit(uint8_t six) {
+  return static_cast<uint8_t>((six * 255 + 31) / 63);
+}
 
 }  // namespace mkpalette

@@ -53,8 +53,10 @@ void PaintStar(Canvas* canvas, double cx, double cy, double rx, double ry, doubl
     const Mask a1 = FillContours(kWidth, kHeight, {{centre, left, tip}});
     const Mask a2 = FillContours(kWidth, kHeight, {{centre, tip, right}});
     const double t1 = leftLit ? lit : shaded, t2 = leftLit ? shaded : lit;
-    PaintBevelled(canvas, a1, ramp, [=](int, int) { return t1; }, 0, 0);
-    PaintBevelled(canvas, a2, ramp, [=](int, int) { return t2; }, 0, 0);
+    PaintBevelled(
+        canvas, a1, ramp, [=](int, int) { return t1; }, 0, 0);
+    PaintBevelled(
+        canvas, a2, ramp, [=](int, int) { return t2; }, 0, 0);
   }
 }
 
@@ -62,10 +64,14 @@ void PaintTopBand(Canvas* canvas) {
   const int x0 = 2, x1 = 314;
   for (int y = 0; y <= 22; ++y) {
     uint8_t c;
-    if (y == 0) c = kSteel.At(0.0);
-    else if (y == 1) c = kSteel.At(0.3);
-    else if (y >= 19) c = y == 19 ? kSteel.At(0.9) : kNight;  // text of the first line may touch
-    else c = kBlues.At(0.45 + 0.45 * (y - 2) / 16.0);
+    if (y == 0)
+      c = kSteel.At(0.0);
+    else if (y == 1)
+      c = kSteel.At(0.3);
+    else if (y >= 19)
+      c = y == 19 ? kSteel.At(0.9) : kNight;  // text of the first line may touch
+    else
+      c = kBlues.At(0.45 + 0.45 * (y - 2) / 16.0);
     for (int x = x0; x <= x1; ++x) canvas->Set(x, y, c);
   }
   // The title, struck in gold.
@@ -74,19 +80,22 @@ void PaintTopBand(Canvas* canvas) {
   const Mask title = BigText(kWidth, kHeight, "ZEPHYR", (kWidth - width) / 2, 4, cap, gap, widen);
   PaintShadow(canvas, title, 1, 1, kShadowViolet);
   PaintShadow(canvas, title, 2, 1, kShadowViolet);
-  PaintBevelled(canvas, title, kGold,
-                [](int, int y) {
-                  const double v = (y - 4) / 12.0;
-                  return v < 0.52 ? 0.02 + 0.75 * v : 0.22 + 0.55 * (v - 0.52) / 0.48;
-                },
-                1.2, 0.22);
+  PaintBevelled(
+      canvas, title, kGold,
+      [](int, int y) {
+        const double v = (y - 4) / 12.0;
+        return v < 0.52 ? 0.02 + 0.75 * v : 0.22 + 0.55 * (v - 0.52) / 0.48;
+      },
+      1.2, 0.22);
   // Ornaments at both ends: a star on a ring, with a rule running in towards the title.
   for (double cx : {22.0, 298.0}) {
     const Mask ring = [&] {
-      Mask m = FillContours(kWidth, kHeight, {Ellipse(cx, 10.5, 6.5, 6.5), Ellipse(cx, 10.5, 4.5, 4.5)});
+      Mask m =
+          FillContours(kWidth, kHeight, {Ellipse(cx, 10.5, 6.5, 6.5), Ellipse(cx, 10.5, 4.5, 4.5)});
       return m;
     }();
-    PaintBevelled(canvas, ring, kGold, [](int, int) { return 0.4; }, 1, 0.35);
+    PaintBevelled(
+        canvas, ring, kGold, [](int, int) { return 0.4; }, 1, 0.35);
     PaintStar(canvas, cx, 10.5, 10, 8.5, 2.2, -M_PI / 2, kGold, 0.05, 0.6);
     canvas->Set(int(cx), 10, 255);
   }
@@ -137,8 +146,8 @@ void PaintPercent(Canvas* canvas) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
       if (x < 167 || x > 181 || y < 167 || y > 181) sign.Set(x, y, false);
-  PaintBevelled(canvas, sign, kGold, [](int, int y) { return 0.1 + 0.5 * (y - 167) / 14.0; }, 1,
-                0.3);
+  PaintBevelled(
+      canvas, sign, kGold, [](int, int y) { return 0.1 + 0.5 * (y - 167) / 14.0; }, 1, 0.3);
 }
 
 // The wind rose at the bottom right: four long gold points for the winds, four short
@@ -149,13 +158,16 @@ void PaintWindRose(Canvas* canvas) {
   Canvas rose(kWidth, kHeight);
   // An outer circle joining the points, as on a compass card.
   Mask card = FillContours(kWidth, kHeight, {Ellipse(cx, cy, 24, 23), Ellipse(cx, cy, 22.5, 21.5)});
-  PaintBevelled(&rose, card, kSteel, [](int, int) { return 0.3; }, 1, 0.3);
+  PaintBevelled(
+      &rose, card, kSteel, [](int, int) { return 0.3; }, 1, 0.3);
   PaintStar(&rose, cx, cy, 25, 23.5, 6.5, -M_PI / 4, kSilver, 0.0, 0.6);
   PaintStar(&rose, cx, cy, 35.5, 33, 8.5, -M_PI / 2, kGold, 0.02, 0.6);
   Mask ring = FillContours(kWidth, kHeight, {Ellipse(cx, cy, 11, 10.5), Ellipse(cx, cy, 8.5, 8)});
-  PaintBevelled(&rose, ring, kOrange, [](int, int) { return 0.3; }, 1, 0.45);
+  PaintBevelled(
+      &rose, ring, kOrange, [](int, int) { return 0.3; }, 1, 0.45);
   Mask hub = FillContours(kWidth, kHeight, {Ellipse(cx, cy, 3.5, 3.5)});
-  PaintBevelled(&rose, hub, kOrange, [](int, int) { return 0.1; }, 1.5, 0.4);
+  PaintBevelled(
+      &rose, hub, kOrange, [](int, int) { return 0.1; }, 1.5, 0.4);
   // The rose keeps to its corner of the page.
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)

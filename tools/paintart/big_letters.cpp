@@ -11,16 +11,51 @@ constexpr double kBar = 2.6;   // the height of a crossbar
 std::vector<Contour> Letter(char letter) {
   switch (letter) {
     case 'Z':
-      return {{{0, 0}, {10, 0}, {10, kBar}, {3.9, 12 - kBar}, {10, 12 - kBar}, {10, 12}, {0, 12},
-               {0, 12 - kBar}, {6.1, kBar}, {0, kBar}}};
+      return {{{0, 0},
+               {10, 0},
+               {10, kBar},
+               {3.9, 12 - kBar},
+               {10, 12 - kBar},
+               {10, 12},
+               {0, 12},
+               {0, 12 - kBar},
+               {6.1, kBar},
+               {0, kBar}}};
     case 'E':
-      return {{{0, 0}, {10, 0}, {10, kBar}, {kStem, kBar}, {kStem, 4.7}, {8.2, 4.7}, {8.2, 7.3},
-               {kStem, 7.3}, {kStem, 12 - kBar}, {10, 12 - kBar}, {10, 12}, {0, 12}}};
+      return {{{0, 0},
+               {10, 0},
+               {10, kBar},
+               {kStem, kBar},
+               {kStem, 4.7},
+               {8.2, 4.7},
+               {8.2, 7.3},
+               {kStem, 7.3},
+               {kStem, 12 - kBar},
+               {10, 12 - kBar},
+               {10, 12},
+               {0, 12}}};
     case 'H':
-      return {{{0, 0}, {kStem, 0}, {kStem, 4.7}, {10 - kStem, 4.7}, {10 - kStem, 0}, {10, 0},
-               {10, 12}, {10 - kStem, 12}, {10 - kStem, 7.3}, {kStem, 7.3}, {kStem, 12}, {0, 12}}};
+      return {{{0, 0},
+               {kStem, 0},
+               {kStem, 4.7},
+               {10 - kStem, 4.7},
+               {10 - kStem, 0},
+               {10, 0},
+               {10, 12},
+               {10 - kStem, 12},
+               {10 - kStem, 7.3},
+               {kStem, 7.3},
+               {kStem, 12},
+               {0, 12}}};
     case 'Y':
-      return {{{0, 0}, {3.5, 0}, {5, 3.4}, {6.5, 0}, {10, 0}, {6.65, 6.8}, {6.65, 12}, {3.35, 12},
+      return {{{0, 0},
+               {3.5, 0},
+               {5, 3.4},
+               {6.5, 0},
+               {10, 0},
+               {6.65, 6.8},
+               {6.65, 12},
+               {3.35, 12},
                {3.35, 6.8}}};
     case 'P':
     case 'R': {
@@ -37,8 +72,17 @@ std::vector<Contour> Letter(char letter) {
       return shape;
     }
     case '4':
-      return {{{5.4, 0}, {9.0, 0}, {9.0, 7.0}, {10.4, 7.0}, {10.4, 9.6}, {9.0, 9.6}, {9.0, 12},
-               {5.6, 12}, {5.6, 9.6}, {-0.2, 9.6}, {-0.2, 7.0}},
+      return {{{5.4, 0},
+               {9.0, 0},
+               {9.0, 7.0},
+               {10.4, 7.0},
+               {10.4, 9.6},
+               {9.0, 9.6},
+               {9.0, 12},
+               {5.6, 12},
+               {5.6, 9.6},
+               {-0.2, 9.6},
+               {-0.2, 7.0}},
               {{5.6, 3.4}, {5.6, 7.0}, {2.9, 7.0}}};
     default:
       return {};
@@ -52,8 +96,8 @@ double BigTextWidth(const std::string& text, double capHeight, double gap, doubl
   return text.size() * kBoxWidth * widen * capHeight / kBoxHeight + (text.size() - 1) * gap;
 }
 
-Mask BigText(int width, int height, const std::string& text, double x, double y,
-             double capHeight, double gap, double widen) {
+Mask BigText(int width, int height, const std::string& text, double x, double y, double capHeight,
+             double gap, double widen) {
   Mask mask(width, height);
   const double scale = capHeight / kBoxHeight;
   for (char letter : text) {

@@ -9,8 +9,8 @@ namespace paintart {
 
 // The mask of text set from (x, y), capitals `height` pixels tall, `gap` pixels apart.
 // Knows the letters of the title and the digit 4; widen stretches them sideways.
-Mask BigText(int width, int height, const std::string& text, double x, double y,
-             double capHeight, double gap, double widen = 1);
+Mask BigText(int width, int height, const std::string& text, double x, double y, double capHeight,
+             double gap, double widen = 1);
 
 // The width in pixels of the text at that size.
 double BigTextWidth(const std::string& text, double capHeight, double gap, double widen = 1);

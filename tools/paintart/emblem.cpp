@@ -41,8 +41,8 @@ void PaintWing(Canvas* canvas, double cx, double cy, double side) {
     const Point rootTop = {cx + side * 12, cy - 14 + 6.0 * i};
     const Point rootBottom = {cx + side * 12, cy - 7 + 6.0 * i};
     const Point tip = {cx + side * reach[i], cy + lift[i]};
-    const Mask feather = FillContours(canvas->width, canvas->height,
-                                      {Feather(rootTop, rootBottom, tip, side)});
+    const Mask feather =
+        FillContours(canvas->width, canvas->height, {Feather(rootTop, rootBottom, tip, side)});
     const Mask seam = Outline(feather);
     for (int y = 0; y < canvas->height; ++y)
       for (int x = 0; x < canvas->width; ++x)
@@ -100,8 +100,9 @@ void PaintWingedEmblem(Canvas* canvas, double cx, double cy) {
   const Mask z = BigText(w, h, "Z", cx - width / 2, cy - cap / 2, cap, 0, widen);
   PaintShadow(canvas, z, 1, 1, kShadow);
   PaintShadow(canvas, z, 2, 2, kShadow);
-  PaintBevelled(canvas, z, kGold, [=](int, int y) { return 0.05 + 0.5 * (y - (cy - cap / 2)) / cap; },
-                1.5, 0.25);
+  PaintBevelled(
+      canvas, z, kGold, [=](int, int y) { return 0.05 + 0.5 * (y - (cy - cap / 2)) / cap; }, 1.5,
+      0.25);
 }
 
 }  // namespace paintart

@@ -27,8 +27,8 @@ constexpr uint8_t kDarkGrey = 30;
 constexpr uint8_t kYellow = 69;
 constexpr uint8_t kShadowViolet = 173;
 
-const char* const kCaptions[10] = {"Editorial",  "Convention", "News",        "Rumours",
-                                   "ANSi Gallery", "BBS Review", "Reviews",   "Game Review",
+const char* const kCaptions[10] = {"Editorial",      "Convention", "News",    "Rumours",
+                                   "ANSi Gallery",   "BBS Review", "Reviews", "Game Review",
                                    "Game Review II", "Greets"};
 
 // Polished metal: light at the top, a dark horizon just below the middle, light again under
@@ -86,8 +86,8 @@ void PaintTitle(Canvas* canvas) {
   const Mask title = BigText(kWidth, kHeight, "ZEPHYR", (127 - width) / 2, 17, cap, gap, widen);
   PaintShadow(canvas, title, 2, 1, kShadowViolet);
   PaintShadow(canvas, title, 1, 1, kShadowViolet);
-  PaintBevelled(canvas, title, kGold, [](int, int y) { return Chrome((y - 17) / 14.0); }, 1.5,
-                0.22);
+  PaintBevelled(
+      canvas, title, kGold, [](int, int y) { return Chrome((y - 17) / 14.0); }, 1.5, 0.22);
 }
 
 void PaintNumeral(Canvas* canvas) {
@@ -105,8 +105,8 @@ void PaintNumeral(Canvas* canvas) {
   }
   PaintShadow(canvas, four, 2, 1, kShadowViolet);
   PaintShadow(canvas, four, 1, 1, kShadowViolet);
-  PaintBevelled(canvas, four, kReds, [](int, int y) { return Chrome((y - 34) / 16.0); }, 1.5,
-                0.22);
+  PaintBevelled(
+      canvas, four, kReds, [](int, int y) { return Chrome((y - 34) / 16.0); }, 1.5, 0.22);
 }
 
 }  // namespace
@@ -116,8 +116,7 @@ Canvas PaintMenuPicture() {
   PaintTitle(&canvas);
   PaintNumeral(&canvas);
   PaintWingedEmblem(&canvas, 63, 78.5);
-  PaintTitlePlate(&canvas, 105, 141,
-                  {"THE ELECTRONIC", "MAGAZINE OF THE", "PC ART SCENE"});
+  PaintTitlePlate(&canvas, 105, 141, {"THE ELECTRONIC", "MAGAZINE OF THE", "PC ART SCENE"});
   PaintIssuePlate(&canvas, 152, 172, "* ISSUE #4 *");
   for (int k = 0; k < 10; ++k) PaintButton(&canvas, 20 * k, k + 1, kCaptions[k]);
   return canvas;

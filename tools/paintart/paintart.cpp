@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
   const paintart::Canvas arrow = paintart::PaintArrow();
   if (!png2raw::WriteIndexedPng(out + "/menu.png", menu.width, menu.height, menu.pixels, builtIn,
                                 &error) ||
-      !png2raw::WriteIndexedPng(out + "/article.png", page.width, page.height, page.pixels,
-                                article, &error) ||
+      !png2raw::WriteIndexedPng(out + "/article.png", page.width, page.height, page.pixels, article,
+                                &error) ||
       !png2raw::WriteIndexedPng(out + "/arrow.png", arrow.width, arrow.height, arrow.pixels,
                                 builtIn, &error)) {
     return Refuse(error);

@@ -16,7 +16,8 @@ const char* const kSample[12] = {
     "two adventure games put to the test. Price: 0\x9C.",
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
     "\xDB\xDB\xB2\xB2\xB1\xB1\xB0\xB0 \xFE \xFA 0123456789 \xED (Cursor keys turn pages)",
-    "Accents: \x82\x85\x87\x88\x8A\x94\x81 Greek: \xE0\xE1\xE3\xE4\xEA box: \xC9\xCD\xCB\xBB \xDA\xC4\xC2\xBF",
+    "Accents: \x82\x85\x87\x88\x8A\x94\x81 Greek: \xE0\xE1\xE3\xE4\xEA box: \xC9\xCD\xCB\xBB "
+    "\xDA\xC4\xC2\xBF",
     "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ",
 };
 
@@ -35,7 +36,8 @@ bool WritePagePreview(const std::string& glyphSheet, Canvas* page, std::string* 
         const int t = static_cast<int>(i) * 6 + r;
         const uint8_t colour = t == 0 ? 35 : (((t + 1) / 2) % 2 ? 36 : 37);
         for (int k = 0; k < 6; ++k) {
-          if (glyphs[code * 6 + r] & (0x80 >> k)) page->Set(15 + static_cast<int>(i) * 6 + k, y + r, colour);
+          if (glyphs[code * 6 + r] & (0x80 >> k))
+            page->Set(15 + static_cast<int>(i) * 6 + k, y + r, colour);
         }
       }
     }

@@ -29,8 +29,8 @@ Mask FillContours(int width, int height, const std::vector<Contour>& contours) {
   return mask;
 }
 
-void AppendArc(Contour* contour, double cx, double cy, double rx, double ry, double a0,
-               double a1, int steps) {
+void AppendArc(Contour* contour, double cx, double cy, double rx, double ry, double a0, double a1,
+               int steps) {
   for (int i = 0; i <= steps; ++i) {
     const double a = (a0 + (a1 - a0) * i / steps) * M_PI / 180.0;
     contour->push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
@@ -54,7 +54,9 @@ std::vector<double> InsideDistance(const Mask& mask) {
   std::vector<double> d(size_t(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) d[size_t(y) * w + x] = mask.Get(x, y) ? kFar : 0;
-  auto at = [&](int x, int y) { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0 : d[size_t(y) * w + x]; };
+  auto at = [&](int x, int y) {
+    return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0 : d[size_t(y) * w + x];
+  };
   const double diagonal = std::sqrt(2.0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

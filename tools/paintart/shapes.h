@@ -18,8 +18,8 @@ using Contour = std::vector<Point>;
 Mask FillContours(int width, int height, const std::vector<Contour>& contours);
 
 // Points along an ellipse from angle a0 to a1 (degrees, 0 to the right, 90 downwards).
-void AppendArc(Contour* contour, double cx, double cy, double rx, double ry, double a0,
-               double a1, int steps);
+void AppendArc(Contour* contour, double cx, double cy, double rx, double ry, double a0, double a1,
+               int steps);
 Contour Ellipse(double cx, double cy, double rx, double ry);
 Contour Rectangle(double x0, double y0, double x1, double y1);  // covers x0..x1, y0..y1
 

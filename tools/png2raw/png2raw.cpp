@@ -45,7 +45,8 @@ bool CheckPalette(const std::string& path, const png2raw::IndexedImage& image,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Refuse("usage: png2raw OUTPUT.cpp {--name ARRAY --size WxH --palette SOURCE PNG}...");
+  if (argc < 2)
+    return Refuse("usage: png2raw OUTPUT.cpp {--name ARRAY --size WxH --palette SOURCE PNG}...");
   std::vector<std::pair<std::string, std::vector<uint8_t>>> arrays;
   std::string sources;
   for (int i = 2; i < argc;) {
