@@ -1,0 +1,77 @@
+#include "gallery_support.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/ansi.h"
+#include "scenario.h"
+
+namespace gallery_test {
+namespace fs = std::filesystem;
+
+std::string OpenEntry(int downs, const char* setup, int menuMs) {
+  std::string script = std::string("type ") + setup + "\\n\nwait " + std::to_string(menuMs) + "\nkey";
+  for (int i = 0; i < downs; ++i) script += " Down";
+  return script + "\nkey Enter\nwait 300\n";
+}
+
+std::vector<std::string> SourceNames(const std::string& extension) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(GALLERY_SOURCES))
+    if (e.path().extension() == "." + extension) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadSource(const std::string& name) {
+  return scenario::ReadFile(std::string(GALLERY_SOURCES) + "/" + name);
+}
+
+std::vector<uint8_t> TypedScreen(const std::string& bytes) {
+  std::vector<uint8_t> cells(4000);
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = 0x07;
+  }
+  platform::AnsiScreen screen;
+  platform::AnsiReset(screen, cells.data());
+  platform::AnsiFeed(screen, std::string_view(bytes).substr(0, bytes.find('\x1a')));
+  return cells;
+}
+
+std::string FirstDifference(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected) {
+  if (shown.size() != 4000 || expected.size() != 4000) return "size " + std::to_string(shown.size());
+  for (int i = 0; i < 2000; ++i) {
+    int row = i / 80 + 1, column = i % 80 + 1;
+    if (row == 25 && column >= 35 && column <= 48) continue;
+    if (shown[i * 2] != expected[i * 2] || shown[i * 2 + 1] != expected[i * 2 + 1])
+      return "row " + std::to_string(row) + " column " + std::to_string(column);
+  }
+  return "";
+}
+
+std::vector<std::string> DiskListing(const std::vector<std::string>& files,
+                                     const std::vector<std::string>& extra) {
+  std::vector<std::string> names;
+  for (const std::string& f : files) {
+    if (f != "*") {
+      names.push_back(f);
+      continue;
+    }
+    for (const auto& e : fs::directory_iterator(ZEPHYR_DISK))
+      if (e.is_regular_file() && e.path().filename() != "zephyr")
+        names.push_back(e.path().filename().string());
+  }
+  names.insert(names.end(), extra.begin(), extra.end());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+double Energy(const std::vector<int16_t>& wav, double from, double to) {
+  size_t a = static_cast<size_t>(from * 10000), b = static_cast<size_t>(to * 10000);
+  double e = 0;
+  for (size_t i = a; i < b && i < wav.size(); ++i) e += double(wav[i]) * wav[i];
+  return e / double(b - a);
+}
+
+}  // namespace gallery_test
