@@ -180,6 +180,7 @@ bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::s
 void SetFileMode(uint8_t mode) { State().fileMode = mode; }
 uint8_t FileMode() { return State().fileMode; }
 void AllowHostPaths(bool on) { State().hostPaths = on; }
+void SetDriveFolder(const std::string& hostFolder) { State().root = hostFolder; }
 
 std::string ResolveDosName(const std::string& dosName) {
   DosState& s = State();

@@ -88,6 +88,8 @@ bool DosNameMatches(const std::string& mask, const std::string& name);
 // empty when the name leaves the folder of drive C: ("..", beyond the root).
 std::string ResolveDosName(const std::string& dosName);
 void AllowHostPaths(bool on);
+// Drive C:'s folder: the working directory at start-up, or this one.
+void SetDriveFolder(const std::string& hostFolder);
 
 // Memory blocks from DOS's free memory (a fixed pool, ZEPHYR_DOS_MEMORY bytes, default
 // 400 KiB). Returns 0 or 8.

@@ -20,6 +20,7 @@ class Dos : public testing::Test {
     root_ = mkdtemp(pattern);
     fs::create_directories(root_ + "/drive");
     ASSERT_EQ(chdir((root_ + "/drive").c_str()), 0);  // drive C: is where the program starts
+    platform::SetDriveFolder(root_ + "/drive");
     platform::SetFileMode(2);
   }
   static void TearDownTestSuite() { fs::remove_all(root_); }
