@@ -98,6 +98,11 @@ TEST(Menu, TheAdvertisementPlaysItsOwnTuneAndTheMainTuneComesBack) {
   EXPECT_GT(energy(0.1, 0.8), 1e4);  // the main tune in the menu
   EXPECT_GT(energy(1.5, 3.5), 1e4);  // the advertisement's tune
   EXPECT_GT(energy(4.5, 5.3), 1e4);  // the main tune again
+  // ... from its beginning: the run's first half second of music turns up again after the
+  // advertisement, sample for sample.
+  std::vector<int16_t> opening(wav.begin() + 100, wav.begin() + 5100);
+  auto again = std::search(wav.begin() + 30000, wav.end(), opening.begin(), opening.end());
+  EXPECT_NE(again, wav.end());
 }
 
 TEST(Menu, EscShowsTheSignOffAndEndsWithZero) {
