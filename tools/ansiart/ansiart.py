@@ -1,6 +1,6 @@
-"""The gallery's ANSI workshop: paint a scene in RGB at two by two sub-cells per text cell,
-turn it into CP437 cells in the sixteen colours (blocks, half blocks and shades), put text
-on top, and write the bytes as ANSI.SYS read them.
+"""The gallery's ANSI workshop: shade a scene with tone ramps at two half cells per text cell,
+build logos from hand-drawn block letters, put text on top, and write the bytes as ANSI.SYS
+read them.
 
 Only the standard library is used, so the pieces can be redrawn on any machine with Python 3.
 """
@@ -23,61 +23,6 @@ PALETTE = [
 FULL, UPPER, LOWER, LEFT, RIGHT = 0xDB, 0xDF, 0xDC, 0xDD, 0xDE
 LIGHT, MEDIUM, DARK = 0xB0, 0xB1, 0xB2
 
-# How much of a cell each shade character covers with its foreground.
-SHADES = [(0x20, 0.0), (LIGHT, 0.25), (MEDIUM, 0.5), (DARK, 0.75), (FULL, 1.0)]
-
-
-def Mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
-
-
-def Ramp(stops, t):
-    """Colour at t (0..1) along stops [(position, (r, g, b)), ...]."""
-    t = max(0.0, min(1.0, t))
-    for (p0, c0), (p1, c1) in zip(stops, stops[1:]):
-        if t <= p1:
-            return Mix(c0, c1, 0 if p1 == p0 else (t - p0) / (p1 - p0))
-    return stops[-1][1]
-
-
-def Distance(a, b):
-    # Weighted so that the eye's sensitivity to green and to brightness counts.
-    dr, dg, db = a[0] - b[0], a[1] - b[1], a[2] - b[2]
-    return 2 * dr * dr + 4 * dg * dg + 3 * db * db
-
-
-class Image:
-    """RGB sub-cells: 160 wide (two per column) by two per row."""
-
-    def __init__(self, rows, colour=(0, 0, 0)):
-        self.rows = rows
-        self.width = COLUMNS * 2
-        self.height = rows * 2
-        self.pixels = [[colour] * self.width for _ in range(self.height)]
-        self.mask = [[False] * self.width for _ in range(self.height)]  # what was painted
-
-    def Paint(self, function, supersample=3):
-        """function(x, y) -> colour or None (leave as is), in sub-cell units; averaged over
-        a few samples inside each sub-cell so that edges come out soft."""
-        n = supersample
-        for y in range(self.height):
-            for x in range(self.width):
-                acc = [0.0, 0.0, 0.0]
-                hits = 0
-                for j in range(n):
-                    for i in range(n):
-                        c = function(x + (i + 0.5) / n, y + (j + 0.5) / n)
-                        if c is None:
-                            c = self.pixels[y][x]
-                        else:
-                            hits += 1
-                        acc[0] += c[0]
-                        acc[1] += c[1]
-                        acc[2] += c[2]
-                if hits:
-                    self.pixels[y][x] = (acc[0] / n / n, acc[1] / n / n, acc[2] / n / n)
-                    self.mask[y][x] = True
-
 
 class Cells:
     """80 columns of [character, foreground 0-15, background 0-7, blink]."""
@@ -94,17 +39,6 @@ class Cells:
         """Writes text whose characters are CP437 byte values ("\\xdb" is a full block)."""
         for i, b in enumerate(text.encode("latin-1")):
             self.Set(column + i, row, b, fg, bg, blink)
-
-    def TextKeepBackground(self, column, row, text, fg):
-        """Writes text over art: each letter keeps the background colour of its cell."""
-        for i, b in enumerate(text.encode("latin-1")):
-            x = column + i
-            if 0 <= x < COLUMNS and 0 <= row < self.rows:
-                old = self.cells[row][x]
-                bg = old[2] if old[0] in (0x20, LIGHT, MEDIUM, DARK, UPPER, LOWER) else 0
-                if old[0] == FULL:
-                    bg = old[1] & 7
-                self.cells[row][x] = [b, fg, bg, False]
 
     def Colours(self, column, row, text, colours, bg=0):
         """Text whose letters take their colours from `colours` in turn (a shine)."""
@@ -138,56 +72,6 @@ def FillMask(cells, inside, fill, edge, rows=None, keep_background=False):
                 cells.cells[row][col] = [RIGHT, colour, bg, False]
             else:
                 cells.cells[row][col] = [UPPER if (tl or tr) else LOWER, colour, bg, False]
-
-
-def CellCandidates(fg, bg):
-    """(character, colours of the four sub-cells TL TR BL BR) for one fg/bg pair."""
-    f, b = PALETTE[fg], PALETTE[bg]
-    out = []
-    for ch, cover in SHADES:
-        if ch == 0x20 and fg != 0:
-            continue
-        c = Mix(b, f, cover)
-        out.append((ch, (c, c, c, c), 0 if ch in (0x20, FULL) else 1))
-    out.append((UPPER, (f, f, b, b), 0))
-    out.append((LOWER, (b, b, f, f), 0))
-    out.append((LEFT, (f, b, f, b), 0))
-    out.append((RIGHT, (b, f, b, f), 0))
-    return out
-
-
-_CANDIDATES = {(fg, bg): CellCandidates(fg, bg) for fg in range(16) for bg in range(8)}
-
-
-def Convert(image, cells, shade_penalty=600.0, only_painted=False):
-    """Picks for every cell the character and colours nearest to its four sub-cells."""
-    for row in range(image.rows):
-        for col in range(COLUMNS):
-            sub = (image.pixels[row * 2][col * 2], image.pixels[row * 2][col * 2 + 1],
-                   image.pixels[row * 2 + 1][col * 2], image.pixels[row * 2 + 1][col * 2 + 1])
-            if only_painted and not any((image.mask[row * 2][col * 2],
-                                         image.mask[row * 2][col * 2 + 1],
-                                         image.mask[row * 2 + 1][col * 2],
-                                         image.mask[row * 2 + 1][col * 2 + 1])):
-                continue
-            # Narrow the search to the colours near what the cell holds.
-            near = set()
-            for s in sub:
-                order = sorted(range(16), key=lambda k: Distance(s, PALETTE[k]))
-                near.update(order[:3])
-            backs = {k & 7 for k in near} | {0}
-            best = None
-            for fg in near:
-                for bg in backs:
-                    for ch, quad, shaded in _CANDIDATES[(fg, bg)]:
-                        e = sum(Distance(sub[i], quad[i]) for i in range(4))
-                        e += shaded * shade_penalty
-                        if best is None or e < best[0]:
-                            best = (e, ch, fg, bg)
-            _, ch, fg, bg = best
-            if ch == 0x20:
-                fg = 7
-            cells.cells[row][col] = [ch, fg, bg, False]
 
 
 ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]  # PC colour bits run blue-green-red
