@@ -40,8 +40,8 @@ def Scene(x, y):
     nx, ny = dxc / FACE_RX, (y - FACE_Y) / FACE_RY
     if nx * nx + ny * ny < 1:
         nz = (1 - nx * nx - ny * ny) ** 0.5
-        light = max(0.0, 1.0 * ny + 0.45 * nz - 0.2 * abs(nx) + 0.1)
-        shade = 0.25 + 0.75 * aa.Smooth(15, 25, y)
+        light = max(0.0, 0.2 + 0.7 * ny + 0.5 * nz - 0.25 * abs(nx))
+        shade = 0.55 + 0.45 * aa.Smooth(14, 26, y)
         # Eye sockets, the nose's ridge and the mouth.
         for side in (-1, 1):
             ex, ey = (dxc - side * 3.3) / 2.6, (y - 19.5) / 2.2
