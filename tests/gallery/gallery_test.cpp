@@ -211,7 +211,7 @@ TEST(AnsiGallery, AMissingArchiveEndsTheProgramWithFileNotFound) {
 TEST(AnsiGallery, CtrlBreakDuringTheVisitLeavesTheFolderAsItWas) {
   Magazine run(OpenEntry(kAnsiEntry) + "type y\\n\nwait 1000\nshot shown\nkey Space\nwait 600\n"
           "key Ctrl+Break\nwait 1000\n");
-  EXPECT_NE(run.exitCode(), 124) << run.stderrText();
+  EXPECT_EQ(run.exitCode(), 255) << run.stderrText();  // DOS's Ctrl-Break end
   EXPECT_EQ(run.Row("shown", 0), "mode 03h");
   EXPECT_EQ(run.FolderListing(), DiskListing({"*"}));
 }
