@@ -173,6 +173,51 @@ std::string To11(const std::string& name) {
   return out;
 }
 
+// DOS lists a directory in the order of its entries: what was there first, then the files
+// created since, each in the first free slot. The host's own order is arbitrary, so the slots
+// of the files this run created are kept here, per folder; files found there before are
+// listed first, by name.
+std::map<std::string, std::vector<std::string>>& DirectorySlots() {
+  static std::map<std::string, std::vector<std::string>> slots;
+  return slots;
+}
+
+void NoteCreated(const std::string& path) {
+  std::vector<std::string>& slots = DirectorySlots()[ParentOf(path)];
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (const std::string& n : slots)
+    if (n == name) return;
+  for (std::string& n : slots)
+    if (n.empty()) {
+      n = name;
+      return;
+    }
+  slots.push_back(name);
+}
+
+void NoteDeleted(const std::string& path) {
+  auto it = DirectorySlots().find(ParentOf(path));
+  if (it == DirectorySlots().end()) return;
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  for (std::string& n : it->second)
+    if (n == name) n.clear();
+}
+
+void SortAsDirectory(const std::string& dir, std::vector<std::string>& names) {
+  std::vector<std::string> slots;
+  if (auto it = DirectorySlots().find(dir); it != DirectorySlots().end()) slots = it->second;
+  auto slotOf = [&](const std::string& n) {
+    for (size_t i = 0; i < slots.size(); ++i)
+      if (slots[i] == n) return static_cast<long>(i);
+    return -1L;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    long sa = slotOf(a), sb = slotOf(b);
+    if (sa != sb) return sa < sb;
+    return UpperCase(a) < UpperCase(b);
+  });
+}
+
 bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 }  // namespace
@@ -248,9 +293,11 @@ int CreateFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   if (s.openFiles >= kMaxOpenFiles) return kErrTooManyOpenFiles;
   if (!IsDirectory(ParentOf(path))) return kErrPathNotFound;
   if (IsDirectory(path) || (Exists(path) && ReadOnly(path))) return kErrAccessDenied;
+  bool existed = Exists(path);
   std::FILE* f = std::fopen(path.c_str(), "w+b");
   if (!f) return ErrnoToDos(errno);
   std::setvbuf(f, nullptr, _IONBF, 0);
+  if (!existed) NoteCreated(path);
   file.handle = f;
   file.hostPath = path;
   file.recordSize = recordSize ? recordSize : 128;
@@ -347,7 +394,9 @@ int DeleteFile(const std::string& dosName) {
   if (path.empty()) return kErrPathNotFound;
   if (!Exists(path)) return IsDirectory(ParentOf(path)) ? kErrFileNotFound : kErrPathNotFound;
   if (IsDirectory(path)) return kErrAccessDenied;
-  return ::unlink(path.c_str()) == 0 ? 0 : ErrnoToDos(errno);
+  if (::unlink(path.c_str()) != 0) return ErrnoToDos(errno);
+  NoteDeleted(path);
+  return 0;
 }
 
 bool DosNameMatches(const std::string& mask, const std::string& name) {
@@ -409,8 +458,7 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
       }
       closedir(d);
     }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return UpperCase(a) < UpperCase(b); });
+    SortAsDirectory(dir, names);
     for (const std::string& n : names) add(n);
   }
   std::reverse(found->begin(), found->end());

@@ -15,11 +15,22 @@ std::string OpenEntry(int downs, const char* setup, int menuMs) {
   return script + "\nkey Enter\nwait 300\n";
 }
 
+// The members of "Zephr1.dat" with this extension, in the order of the archive: the order in
+// which the extraction creates them, and so the order in which DOS lists them.
 std::vector<std::string> SourceNames(const std::string& extension) {
+  std::string zip = scenario::ReadFile(std::string(ZEPHYR_DISK) + "/Zephr1.dat");
+  auto le = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(zip[at + i]);
+    return v;
+  };
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(GALLERY_SOURCES))
-    if (e.path().extension() == "." + extension) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
+  for (size_t at = 0; at + 30 <= zip.size() && zip.compare(at, 4, "PK\x03\x04") == 0;) {
+    uint32_t packed = le(at + 18, 4), nameLength = le(at + 26, 2), extra = le(at + 28, 2);
+    std::string name = zip.substr(at + 30, nameLength);
+    if (fs::path(name).extension() == "." + extension) names.push_back(name);
+    at += 30 + nameLength + extra + packed;
+  }
   return names;
 }
 

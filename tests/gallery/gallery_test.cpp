@@ -3,6 +3,8 @@
 // it, and a folder left as it was found.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -77,17 +79,21 @@ INSTANTIATE_TEST_SUITE_P(Entries, BothGalleries,
 // A few cells of the pieces checked by eye against the drawings: each artist signs the last
 // row, which ends up on row 24 once the piece has scrolled into place.
 TEST(AnsiGallery, EachPieceEndsWithItsSignatureOnRow24) {
-  const std::vector<std::pair<std::string, std::string>> signatures = {
+  const std::map<std::string, std::string> signatures = {
       {"LAMPLIT.ANS", "juniper"}, {"MOTHLITE.ANS", "flint"}, {"ORBIT.ANS", "fennec"},
       {"VALLEY.ANS", "sable"},    {"VIGIL.ANS", "quill"},    {"ZEPHYR.ANS", "vellum"}};
-  ASSERT_EQ(SourceNames("ANS").size(), signatures.size());
+  std::vector<std::string> names = SourceNames("ANS");  // in the order they are shown
+  ASSERT_EQ(names.size(), signatures.size());
   Magazine run(VisitAll(kAnsiEntry, signatures.size()));
-  for (size_t i = 0; i < signatures.size(); ++i) {
-    std::string row = run.Row("file" + std::to_string(i + 1), 24);
-    EXPECT_NE(row.find(signatures[i].second), std::string::npos) << signatures[i].first << ": " << row;
+  std::string logoShot;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string shot = "file" + std::to_string(i + 1);
+    std::string row = run.Row(shot, 24);
+    EXPECT_NE(row.find(signatures.at(names[i])), std::string::npos) << names[i] << ": " << row;
+    if (names[i] == "ZEPHYR.ANS") logoShot = shot;
   }
   // The logo's chrome: the top row of its letters is white full blocks, bright on black.
-  std::vector<uint8_t> logo = run.Bin("file6");
+  std::vector<uint8_t> logo = run.Bin(logoShot);
   int row = 8, column = 2;  // the Z's top bar, after two rows scrolled away
   EXPECT_EQ(logo[((row - 1) * 80 + column - 1) * 2], 0xDB);
   EXPECT_EQ(logo[((row - 1) * 80 + column - 1) * 2 + 1], 0x0F);
@@ -162,7 +168,8 @@ TEST_P(OverwriteQuestion, KeepsTheFileThatWasThere) {
                          std::string::npos;
   EXPECT_TRUE(asked);
   std::string orbit = GetParam().replaced ? ReadSource("ORBIT.ANS") : mine;
-  EXPECT_EQ(FirstDifference(run.Bin("file3"), TypedScreen(orbit)), "");
+  // The file that was there comes first in the directory, before what the visit created.
+  EXPECT_EQ(FirstDifference(run.Bin("file1"), TypedScreen(orbit)), "");
   EXPECT_EQ(run.FolderListing(), DiskListing({"*"}, {"ORBIT.ANS"}));
   EXPECT_EQ(scenario::ReadFile(run.folder() + "/ORBIT.ANS"), orbit);
 }

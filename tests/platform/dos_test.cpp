@@ -133,6 +133,27 @@ TEST_F(Dos, SearchMatchesDosWildcardsAndAttributes) {
   platform::AllowHostPaths(false);
 }
 
+TEST_F(Dos, SearchListsFilesInDirectoryOrder) {
+  // What was there first (by name), then the files created since, each in the first free
+  // slot, as a DOS directory keeps them.
+  fs::create_directories(root_ + "/drive/ORDER");
+  std::ofstream(root_ + "/drive/ORDER/OLD.TXT") << "x";
+  platform::DosFile f;
+  for (const char* n : {"ORDER\\ZED.TXT", "ORDER\\ALPHA.TXT", "ORDER\\MID.TXT"}) {
+    ASSERT_EQ(platform::CreateFile(f, n, 1), 0);
+    platform::CloseFile(f);
+  }
+  ASSERT_EQ(platform::DeleteFile("ORDER\\ALPHA.TXT"), 0);
+  ASSERT_EQ(platform::CreateFile(f, "ORDER\\NEW.TXT", 1), 0);  // takes ALPHA's slot
+  platform::CloseFile(f);
+  std::vector<std::string> names;
+  platform::SearchRecord r;
+  for (int rc = platform::FindFirst("ORDER\\*.TXT", platform::kAttrArchive, r); rc == 0;
+       rc = platform::FindNext(r))
+    names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"OLD.TXT", "ZED.TXT", "NEW.TXT", "MID.TXT"}));
+}
+
 TEST(DosNames, WildcardsMatchAsInADirectoryEntry) {
   struct Case {
     const char* mask;
