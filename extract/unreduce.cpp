@@ -26,6 +26,11 @@ struct ReduceState {
   FollowerSet* sets = nullptr;
   uint8_t* window = nullptr;
   int position = 0;
+  // Output waits in the window from here up to the write position, and leaves for the output
+  // buffer in runs (before the window wraps, and at the end): the same bytes in the same
+  // order as one WriteOutputByte each, for much less work a byte.
+  int pending = 0;
+  int64_t emitted = 0;  // bytes of the member decoded so far, in the window or written
   int state = 0;
   int v = 0;
   int length = 0;
@@ -41,12 +46,22 @@ void ResetReduceWindow() {
   r.state = 0;
   for (int i = 0; i < kWindowSize; ++i) r.window[i] = 0;
   r.position = 0;
+  r.pending = 0;
+}
+
+void FlushWindow() {
+  if (r.position > r.pending) WriteOutputBytes(r.window + r.pending, r.position - r.pending);
+  r.pending = r.position;
 }
 
 inline void EmitToWindow(uint8_t b) {
-  WriteOutputByte(b);
   r.window[r.position] = b;
-  r.position = (r.position + 1) & (kWindowSize - 1);
+  ++r.emitted;
+  if (++r.position == kWindowSize) {
+    FlushWindow();
+    r.position = 0;
+    r.pending = 0;
+  }
 }
 
 void ExpandReducedByte(uint8_t x) {
@@ -76,21 +91,11 @@ void ExpandReducedByte(uint8_t x) {
     default: {
       int distance = (r.v >> kDistanceShift[r.factor]) * 256 + x + 1;
       int source = (r.position - distance) & (kWindowSize - 1);
-      // Byte by byte into the window (source and destination may overlap), then out in one
-      // or two runs: the same bytes in the same order as one EmitToWindow each.
-      const int count = r.length + 3;
-      const int start = r.position;
-      uint8_t* window = r.window;
-      int to = start;
-      for (int n = count; n > 0; --n) {
-        window[to] = window[source];
-        to = (to + 1) & (kWindowSize - 1);
+      // Byte by byte: source and destination may overlap, which repeats what was just written.
+      for (int n = r.length + 3; n > 0; --n) {
+        EmitToWindow(r.window[source]);
         source = (source + 1) & (kWindowSize - 1);
       }
-      r.position = to;
-      int firstRun = count < kWindowSize - start ? count : kWindowSize - start;
-      WriteOutputBytes(r.window + start, firstRun);
-      if (firstRun < count) WriteOutputBytes(r.window, count - firstRun);
       r.state = 0;
       break;
     }
@@ -143,10 +148,11 @@ void DecodeReduced() {
     }
   }
   ResetReduceWindow();
+  r.emitted = BytesWritten();
   int last = 0;
   // Ends at the member's size, and also once the data is used up or the size is passed:
   // damaged data must not keep the decoder writing for ever.
-  while (BytesWritten() < h.uncompressedSize) {
+  while (r.emitted < h.uncompressedSize) {
     const FollowerSet& set = r.sets[last];
     int x;
     if (set.count == 0) {
@@ -165,6 +171,7 @@ void DecodeReduced() {
     ExpandReducedByte(static_cast<uint8_t>(x));
     last = x & 0xFF;
   }
+  FlushWindow();
   ReleaseBlock(&r.setBlock);
   r.sets = nullptr;
 }

@@ -259,7 +259,8 @@ std::string ResolveDosName(const std::string& dosName) {
   std::string path = base;
   for (const std::string& part : parts) {
     std::string dir = path.empty() ? "/" : path;
-    path += "/" + FindEntry(dir, part);
+    path += '/';
+    path += FindEntry(dir, part);
   }
   if (path.empty()) path = "/";
   return path;
