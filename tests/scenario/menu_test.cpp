@@ -178,7 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                     // misses: left of every bound, the gaps between buttons, entry 3's bound
                     Click{339, 10, 0}, Click{400, 18, 0}, Click{400, 38, 0}, Click{345, 50, 0},
                     Click{400, 78, 0}, Click{400, 98, 0}, Click{400, 139, 0},
-                    Click{400, 178, 0}, Click{400, 195, 0}, Click{348, 193, 0}));
+                    Click{400, 178, 0}, Click{400, 195, 0}, Click{348, 193, 0}),
+    [](const testing::TestParamInfo<Click>& info) {
+      const Click& c = info.param;
+      return "x" + std::to_string(c.x) + "y" + std::to_string(c.y) +
+             (c.entry ? "Opens" + std::to_string(c.entry) : std::string("Misses"));
+    });
 
 TEST(MenuClicks, Entry6AndEntry7ShareTwoRows) {
   // y 120 is in both ranges: entry 6's article opens, and after Esc entry 7's gallery.

@@ -59,7 +59,13 @@ TEST_P(MusicFailure, ReportsTheMissingTuneAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Answers, MusicFailure,
                          testing::Values(MusicFailureCase{"1", 20}, MusicFailureCase{"2", 23},
                                          MusicFailureCase{"  2", 23},
-                                         MusicFailureCase{"2 more words", 23}));
+                                         MusicFailureCase{"2 more words", 23}),
+                         [](const testing::TestParamInfo<MusicFailureCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.typed; *c; ++c)
+                             name += (*c == ' ') ? '_' : *c;
+                           return "Typed" + name;
+                         });
 
 TEST(Startup, ANumberFollowedByALetterIsRuntimeError106) {
   Magazine run("type 2x\\n\n", WithoutMusic());
