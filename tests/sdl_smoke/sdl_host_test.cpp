@@ -44,7 +44,8 @@ const KeyCase kKeyCases[] = {
     {"Alt+X", SDLK_x, SDL_SCANCODE_X, KMOD_LALT, KeyAction::kDeliver, 0, 0x2D},
     {"Alt+1", SDLK_1, SDL_SCANCODE_1, KMOD_LALT, KeyAction::kDeliver, 0, 120},
     {"keypad 8, Num Lock off", SDLK_KP_8, SDL_SCANCODE_KP_8, 0, KeyAction::kDeliver, 0, 72},
-    {"keypad . , Num Lock off", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, KeyAction::kDeliver, 0, 83},
+    {"keypad . , Num Lock off", SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 0, KeyAction::kDeliver, 0,
+     83},
     // What comes as text input must not come twice.
     {"plain letter", SDLK_a, SDL_SCANCODE_A, 0, KeyAction::kNone, 0, 0},
     {"shifted digit", SDLK_1, SDL_SCANCODE_1, KMOD_LSHIFT, KeyAction::kNone, 0, 0},
@@ -53,11 +54,13 @@ const KeyCase kKeyCases[] = {
     {"AltGr+Q (an @ on some layouts)", SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, KeyAction::kNone, 0, 0},
     {"Ctrl+C", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL, KeyAction::kBreak, 0, 0},
     {"Ctrl+Break", SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_RCTRL, KeyAction::kBreak, 0, 0},
-    {"Ctrl+Scroll Lock", SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, KMOD_LCTRL, KeyAction::kBreak, 0, 0},
+    {"Ctrl+Scroll Lock", SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, KMOD_LCTRL, KeyAction::kBreak, 0,
+     0},
     {"Pause alone", SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0, KeyAction::kNone, 0, 0},
     {"F12", SDLK_F12, SDL_SCANCODE_F12, 0, KeyAction::kScreenshot, 0, 0},
     {"Alt+Enter", SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, KeyAction::kFullscreen, 0, 0},
-    {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, KeyAction::kFullscreen, 0, 0},
+    {"Alt+keypad Enter", SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, KeyAction::kFullscreen, 0,
+     0},
 };
 
 TEST(KeyMap, KeysArriveAsTheBiosGivesThem) {
@@ -79,11 +82,11 @@ TEST(KeyMap, TextBecomesCodePage437) {
   } cases[] = {
       {"a", {'a'}},
       {"Zy", {'Z', 'y'}},
-      {"\xC3\xA9", {0x82}},          // é
+      {"\xC3\xA9", {0x82}},                // é
       {"\xC3\xBC\xC3\x9F", {0x81, 0xE1}},  // ü ß
-      {"\xE2\x82\xAC", {}},          // the euro sign is not in CP437
-      {"\x01\x7F", {}},              // control codes are not text
-      {"\xC3", {}},                  // a cut sequence
+      {"\xE2\x82\xAC", {}},                // the euro sign is not in CP437
+      {"\x01\x7F", {}},                    // control codes are not text
+      {"\xC3", {}},                        // a cut sequence
   };
   for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.utf8), c.bytes) << c.utf8;
 }
@@ -95,12 +98,12 @@ TEST(Viewport, PictureKeeps4To3Centred) {
     Rect expected;
   } cases[] = {
       {960, 720, false, {0, 0, 960, 720}},
-      {1280, 1024, false, {0, 32, 1280, 960}},   // taller than 4:3: bars above and below
-      {1920, 1080, false, {240, 0, 1440, 1080}}, // wider: bars left and right
-      {1280, 1024, true, {106, 112, 1067, 800}}, // two whole sets of 400 lines
+      {1280, 1024, false, {0, 32, 1280, 960}},    // taller than 4:3: bars above and below
+      {1920, 1080, false, {240, 0, 1440, 1080}},  // wider: bars left and right
+      {1280, 1024, true, {106, 112, 1067, 800}},  // two whole sets of 400 lines
       {1920, 1080, true, {426, 140, 1067, 800}},
       {533, 400, true, {0, 0, 533, 400}},
-      {500, 300, true, {50, 0, 400, 300}},       // smaller than 400 lines: fits anyway
+      {500, 300, true, {50, 0, 400, 300}},  // smaller than 400 lines: fits anyway
   };
   for (const Case& c : cases) {
     Rect r = FitPicture(c.w, c.h, c.wholeLines);
@@ -112,11 +115,11 @@ TEST(Viewport, PictureKeeps4To3Centred) {
 }
 
 TEST(Viewport, PrescaleIsTheSmallestWholeFactorReachingTheTarget) {
-  EXPECT_EQ(PrescaleFactor(320, 960), 3);   // exact
+  EXPECT_EQ(PrescaleFactor(320, 960), 3);  // exact
   EXPECT_EQ(PrescaleFactor(320, 961), 4);
-  EXPECT_EQ(PrescaleFactor(200, 720), 4);   // 3.6
-  EXPECT_EQ(PrescaleFactor(400, 720), 2);   // text lines at 1.8
-  EXPECT_EQ(PrescaleFactor(720, 533), 1);   // smaller than the frame: no nearest step
+  EXPECT_EQ(PrescaleFactor(200, 720), 4);  // 3.6
+  EXPECT_EQ(PrescaleFactor(400, 720), 2);  // text lines at 1.8
+  EXPECT_EQ(PrescaleFactor(720, 533), 1);  // smaller than the frame: no nearest step
 }
 
 TEST(Viewport, MouseMapsThroughTheLetterbox) {
@@ -126,12 +129,10 @@ TEST(Viewport, MouseMapsThroughTheLetterbox) {
     bool inside;
     int x, y;
   } cases[] = {
-      {0, 32, true, 0, 0},
-      {1279, 991, true, 638, 199},
-      {4, 36, true, 2, 0},     // 4 window pixels make one 320-wide pixel
-      {3, 36, true, 0, 0},
-      {640, 512, true, 320, 100},
-      {640, 10, false, 320, 0},    // over the top bar: clamped to the edge
+      {0, 32, true, 0, 0},       {1279, 991, true, 638, 199},
+      {4, 36, true, 2, 0},  // 4 window pixels make one 320-wide pixel
+      {3, 36, true, 0, 0},       {640, 512, true, 320, 100},
+      {640, 10, false, 320, 0},  // over the top bar: clamped to the edge
       {-5, 2000, false, 0, 199},
   };
   for (const Case& c : cases) {

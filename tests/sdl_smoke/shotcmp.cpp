@@ -100,7 +100,8 @@ int CompareShots(const platform::Frame& a, const platform::Frame& b, const char*
         ++differing;
       }
     }
-  std::printf("%d cells differ (%d blinking, %d cursor allowed)\n", differing, excused, cursorCells);
+  std::printf("%d cells differ (%d blinking, %d cursor allowed)\n", differing, excused,
+              cursorCells);
   return differing == 0 ? 0 : 1;
 }
 
@@ -132,7 +133,8 @@ int CompareWindow(const platform::Frame& capture, const platform::Frame& ref, co
       long total = 0, count = 0;
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-          uint32_t got = capture.pixels[static_cast<size_t>(view.y + y) * capture.width + view.x + x];
+          uint32_t got =
+              capture.pixels[static_cast<size_t>(view.y + y) * capture.width + view.x + x];
           total += ChannelDifference(got, expected.pixels[static_cast<size_t>(y) * view.w + x]);
           lit += ChannelDifference(got, 0xFF000000) > 8;
           ++count;

@@ -29,7 +29,8 @@ void FillDevice(void*, Uint8* out, int length) {
   int rate = platform::MusicOutputRate();
   if (!a.stream || rate != a.streamRate) {
     if (a.stream) SDL_FreeAudioStream(a.stream);
-    a.stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, a.spec.format, a.spec.channels, a.spec.freq);
+    a.stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, a.spec.format, a.spec.channels, a.spec.freq);
     a.streamRate = rate;
   }
   int filled = 0;
@@ -63,9 +64,10 @@ bool OpenAudio(std::string& error) {
   want.samples = 1024;
   want.callback = FillDevice;
   // Take the device as it is: the stream converts to whatever it wants.
-  a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &a.spec,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
-                                     SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  a.device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &a.spec,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                              SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (a.device == 0) {
     error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -100,7 +100,8 @@ bool Display::UpdateLayout(SDL_Surface* surface) {
   if (staging_) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (!IsXrgb(surface))
-    staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+    staging_ =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
   return true;
 }
 

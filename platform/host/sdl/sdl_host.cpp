@@ -144,9 +144,7 @@ class SdlHost final : public Host {
   }
   uint64_t NowUs() const { return ClockUs() - startUs_; }
 
-  static bool InputWaiting() {
-    return platform::KeyBufferFree() < 15 || platform::BreakPending();
-  }
+  static bool InputWaiting() { return platform::KeyBufferFree() < 15 || platform::BreakPending(); }
 
   // Events (when `pump`, or once a frame has passed since they were last read), then the
   // script and the picture: everything that is due now.
@@ -214,7 +212,9 @@ class SdlHost final : public Host {
     PictureKey key = CurrentKey(nowUs / 1000);
     if (!exposed_ && key == shownKey_) return;
     if (presentedOnce_ && nowUs < lastPresentUs_ + frameUs_) return;
-    if (display_.Present(nowUs / 1000, exposed_)) lastPresentUs_ = nowUs;
+    // A frame that turned out the same still counts: the next look is a frame later.
+    display_.Present(nowUs / 1000, exposed_);
+    lastPresentUs_ = nowUs;
     presentedOnce_ = true;
     shownKey_ = key;
     exposed_ = false;
@@ -258,10 +258,10 @@ class SdlHost final : public Host {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
-                       : e.button.button == SDL_BUTTON_RIGHT ? 2
+        uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                       : e.button.button == SDL_BUTTON_RIGHT  ? 2
                        : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                               : 0;
+                                                              : 0;
         buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
         MoveMouse(e.button.x, e.button.y);
         // While a script runs, the mouse is the script's.
