@@ -206,6 +206,9 @@ void MusicStart(int& status, uint16_t device, uint16_t rate, uint8_t /*option*/,
                                   kMasterGainMillibel);
   // No dither: the devices quantise in their own way, and a tune sounds the same each time.
   openmpt_module_ctl_set_integer(module, "dither", 0);
+  // The players of the day mixed at the card's rate by taking the nearest sample, with no
+  // interpolation: that grain is part of how a tune sounded on a Sound Blaster at 10 kHz.
+  openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
 
   std::lock_guard<std::mutex> guard(state.lock);
   state.tune = tune;

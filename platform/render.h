@@ -18,6 +18,28 @@ struct Frame {
 // `ms` is the host's clock, which decides the blink and cursor phases.
 void RenderFrame(Frame& frame, uint64_t ms, bool drawMousePointer = true);
 
+// What the last incremental render saw, so that the next one redraws only what changed.
+struct RenderCache {
+  bool valid = false;
+  uint8_t mode = 0;
+  uint8_t dac[768] = {};
+  uint8_t graphics[64000] = {};
+  uint8_t text[4000] = {};
+  bool blinkOn = false;
+  bool cursorOn = false;
+  int cursorColumn = -1;
+  int cursorRow = -1;
+  bool pointerShown = false;
+  int pointerX = 0;
+  int pointerY = 0;
+};
+
+// Brings `frame` up to date with the machine, redrawing only what changed since the last
+// call with the same cache. Returns false when nothing changed; otherwise the changed box of
+// the frame is [x0, x1) by [y0, y1).
+bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, int& x1, int& y0,
+                        int& y1);
+
 // The VGA fonts, made at build time from the system's console fonts.
 const uint8_t* VgaFont8x16();  // 256 glyphs, 16 bytes each
 const uint8_t* VgaFont8x8();   // 256 glyphs, 8 bytes each

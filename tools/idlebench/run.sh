@@ -18,7 +18,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 hz=$(getconf CLK_TCK)
-settle=3  # seconds to reach the screen and let it settle
+settle=4  # seconds to reach the screen and let it settle
 span=10   # seconds measured
 
 # Ticks of user and system time of the process, or of one of its threads.
@@ -46,6 +46,9 @@ measure() {  # measure NAME SCRIPT-LINES...
 }
 
 echo "zephyr idle cost over ${span} s, $(nproc) cores, SDL audio ${IDLEBENCH_AUDIO:-dummy}"
-measure "menu, no sound" 'wait 500' 'type 3\n'
-measure "menu, Sound Blaster" 'wait 500' 'type 1\n'
+# The advertisement interrupts the menu on its 99th pass (about 1 s in with the tune, 2 s
+# without); a key sends it away before the measuring starts.
+measure "menu, no sound" 'wait 500' 'type 3\n' 'wait 2500' 'key Space'
+measure "menu, Sound Blaster" 'wait 500' 'type 1\n' 'wait 1500' 'key Space'
 measure "article page" 'wait 500' 'type 3\n' 'wait 1500' 'key Enter'
+measure "advertisement" 'wait 500' 'type 3\n'

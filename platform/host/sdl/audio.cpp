@@ -61,7 +61,8 @@ bool OpenAudio(std::string& error) {
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 1024;
+  // A background tune needs no low latency: larger blocks wake the audio thread less often.
+  want.samples = 2048;
   want.callback = FillDevice;
   // Take the device as it is: the stream converts to whatever it wants.
   a.device =

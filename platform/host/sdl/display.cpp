@@ -28,29 +28,6 @@ bool IsXrgb(const SDL_Surface* s) {
 }
 
 // The bounding box of the pixels that differ; false when none do.
-bool ChangedBox(const platform::Frame& now, const platform::Frame& before, int& x0, int& x1,
-                int& y0, int& y1) {
-  const int w = now.width, h = now.height;
-  y0 = 0;
-  while (y0 < h && std::memcmp(&now.pixels[y0 * w], &before.pixels[y0 * w], w * 4) == 0) ++y0;
-  if (y0 == h) return false;
-  y1 = h;
-  while (std::memcmp(&now.pixels[(y1 - 1) * w], &before.pixels[(y1 - 1) * w], w * 4) == 0) --y1;
-  x0 = w;
-  x1 = 0;
-  for (int y = y0; y < y1; ++y) {
-    const uint32_t* a = &now.pixels[y * w];
-    const uint32_t* b = &before.pixels[y * w];
-    int left = 0;
-    while (left < x0 && a[left] == b[left]) ++left;
-    x0 = std::min(x0, left);
-    int right = w;
-    while (right > x1 && a[right - 1] == b[right - 1]) --right;
-    x1 = std::max(x1, right);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool Display::Open(const DisplayOptions& options, std::string& error) {
@@ -74,7 +51,6 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
     return false;
   }
   frame_.pixels.reserve(720 * 400);
-  shown_.pixels.reserve(720 * 400);
   return true;
 }
 
@@ -109,11 +85,12 @@ bool Display::Present(uint64_t ms, bool force) {
   if (!window_) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-  platform::RenderFrame(frame_, ms);
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  // Only what changed in the machine is drawn again: the menu's arrow moves every pass.
+  bool changed = platform::RenderFrameChanges(frame_, cache_, ms, x0, x1, y0, y1);
   if (UpdateLayout(surface)) force = true;
-  int x0 = 0, x1 = frame_.width, y0 = 0, y1 = frame_.height;
-  if (!force && (shown_.width != frame_.width || shown_.height != frame_.height)) force = true;
-  if (!force && !ChangedBox(frame_, shown_, x0, x1, y0, y1)) return false;
+  if (shownWidth_ != frame_.width || shownHeight_ != frame_.height) force = true;
+  if (!force && !changed) return false;
 
   SDL_Surface* target = staging_ ? staging_ : surface;
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -135,7 +112,8 @@ bool Display::Present(uint64_t ms, bool force) {
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (staging_) SDL_BlitSurface(staging_, &dirty, surface, &dirty);
   SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
-  std::swap(frame_, shown_);
+  shownWidth_ = frame_.width;
+  shownHeight_ = frame_.height;
   return true;
 }
 

@@ -57,7 +57,9 @@ class Display {
   SDL_Surface* staging_ = nullptr;  // only when the window's pixels are not 32-bit RGB
   bool pointerHidden_ = false;
   platform::Frame frame_;
-  platform::Frame shown_;
+  platform::RenderCache cache_;
+  int shownWidth_ = 0;
+  int shownHeight_ = 0;
 };
 
 }  // namespace host::sdl

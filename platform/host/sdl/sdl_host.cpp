@@ -87,6 +87,8 @@ class SdlHost final : public Host {
 
   // A timed wait sleeps by the clock and looks at the event queue once a frame: a menu that
   // waits 10 ms a pass then wakes 100 times a second but talks to the desktop only 70 times.
+  static constexpr uint32_t kShortWaitMs = 20;
+
   void Wait(uint32_t ms) override {
     EndIfClosed();
     uint64_t start = NowUs();
@@ -100,7 +102,9 @@ class SdlHost final : public Host {
       uint64_t now = NowUs();
       // A closed window need not sit out the rest of a long wait.
       if (now >= deadline || closeRequested_) break;
-      uint64_t wake = std::min({deadline, nextPumpUs_, NextDueUs(now)});
+      // A short wait (the menu's 10 ms passes) sleeps right through: what fell due meanwhile
+      // is served when it ends, a few milliseconds late at most, with one wake-up a pass.
+      uint64_t wake = ms <= kShortWaitMs ? deadline : std::min({deadline, nextPumpUs_, NextDueUs(now)});
       if (wake > now) std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
     }
     NoteClose();

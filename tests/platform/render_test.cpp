@@ -1,0 +1,88 @@
+// The incremental renderer the window uses must always leave the same picture as a full
+// render, and must say which box changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/render.h"
+#include "platform/video.h"
+
+namespace {
+
+struct Box {
+  int x0, x1, y0, y1;
+};
+
+class IncrementalRender : public testing::Test {
+ protected:
+  void SetUp() override { platform::ResetMachine(); }
+  // Renders incrementally and checks the result against a full render.
+  bool Step(uint64_t ms, Box* box = nullptr) {
+    Box b{};
+    bool changed = platform::RenderFrameChanges(frame_, cache_, ms, b.x0, b.x1, b.y0, b.y1);
+    platform::Frame full;
+    platform::RenderFrame(full, ms);
+    EXPECT_EQ(frame_.width, full.width);
+    EXPECT_EQ(frame_.pixels, full.pixels) << "at " << ms << " ms";
+    if (box) *box = b;
+    return changed;
+  }
+  platform::Frame frame_;
+  platform::RenderCache cache_;
+};
+
+TEST_F(IncrementalRender, GraphicsChangesArePickedUpWithTheirBox) {
+  platform::SetVideoMode(platform::kModeGraphics);
+  EXPECT_TRUE(Step(0));
+  EXPECT_FALSE(Step(10));  // nothing changed
+  for (int x = 130; x < 140; ++x) platform::GraphicsMemory()[25 * 320 + x] = 9;
+  Box b;
+  EXPECT_TRUE(Step(20, &b));
+  EXPECT_EQ(b.x0, 130);
+  EXPECT_EQ(b.x1, 140);
+  EXPECT_EQ(b.y0, 25);
+  EXPECT_EQ(b.y1, 26);
+  uint8_t rgb[3] = {63, 0, 0};
+  platform::SetDacBlock(9, 1, rgb);  // a colour change redraws everything
+  EXPECT_TRUE(Step(30, &b));
+  EXPECT_EQ(b.x1 - b.x0, 320);
+}
+
+TEST_F(IncrementalRender, ThePointerIsRedrawnWhereItWasAndWhereItGoes) {
+  platform::SetVideoMode(platform::kModeGraphics);
+  std::memset(platform::GraphicsMemory(), 3, 64000);
+  platform::TheMachine().mousePointerShown = true;
+  Step(0);
+  platform::TheMachine().mouseX = 200;
+  platform::TheMachine().mouseY = 100;
+  EXPECT_TRUE(Step(10));
+  // A change under the pointer keeps the pointer on top.
+  platform::GraphicsMemory()[102 * 320 + 101] = 7;
+  EXPECT_TRUE(Step(20));
+  platform::TheMachine().mousePointerShown = false;
+  EXPECT_TRUE(Step(30));
+}
+
+TEST_F(IncrementalRender, TextCellsCursorAndBlinkAreFollowed) {
+  platform::SetVideoMode(platform::kModeText);
+  EXPECT_TRUE(Step(0));
+  platform::TextMemory()[5 * 160 + 10 * 2] = 'Z';
+  Box b;
+  EXPECT_TRUE(Step(1, &b));
+  EXPECT_EQ(b.x0, 9 * 10);
+  EXPECT_EQ(b.y0, 16 * 5);
+  // A blinking cell, through a whole blink period, and the cursor's own blink.
+  platform::TextMemory()[7 * 160 + 3 * 2] = 'B';
+  platform::TextMemory()[7 * 160 + 3 * 2 + 1] = 0x8F;
+  for (uint64_t ms = 2; ms < 1000; ms += 37) Step(ms);
+  platform::BiosSetCursor(40, 12);
+  EXPECT_TRUE(Step(1000));
+  platform::SetVideoMode(platform::kModeGraphics);  // a new mode is a new picture
+  EXPECT_TRUE(Step(1010, &b));
+  EXPECT_EQ(b.x1, 320);
+  EXPECT_EQ(b.y1, 200);
+}
+
+}  // namespace
