@@ -78,19 +78,19 @@ Score ParseScore(const std::string& text) {
       score.tempo = ParseNumber(words[1], lineNumber);
       if (score.tempo < 32 || score.tempo > 255) Fail(lineNumber, "tempo runs from 32 to 255");
     } else if (head == "instrument" && words.size() >= 3) {
-      InstrumentSpec spec;
-      spec.name = words[1];
-      spec.kind = words[2];
-      spec.line = lineNumber;
+      InstrumentSpec instrument;
+      instrument.name = words[1];
+      instrument.kind = words[2];
+      instrument.line = lineNumber;
       for (size_t i = 3; i < words.size(); ++i) {
         size_t equals = words[i].find('=');
         if (equals == std::string::npos) Fail(lineNumber, "expected key=value, got " + words[i]);
-        spec.params[words[i].substr(0, equals)] = words[i].substr(equals + 1);
+        instrument.params[words[i].substr(0, equals)] = words[i].substr(equals + 1);
       }
       for (const InstrumentSpec& other : score.instruments) {
-        if (other.name == spec.name) Fail(lineNumber, "instrument " + spec.name + " twice");
+        if (other.name == instrument.name) Fail(lineNumber, "instrument " + instrument.name + " twice");
       }
-      score.instruments.push_back(spec);
+      score.instruments.push_back(instrument);
     } else if (head == "drum" && (words.size() == 3 || words.size() == 4)) {
       if (words[1].size() != 1) Fail(lineNumber, "a drum is one letter");
       DrumSpec drum{words[2], words.size() == 4 ? ParseNumber(words[3], lineNumber) : 0};

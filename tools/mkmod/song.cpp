@@ -16,17 +16,17 @@ struct SampleTable {
   std::vector<std::pair<const InstrumentSpec*, std::string>> requests;
 
   const InstrumentSpec& Find(const std::string& name) const {
-    for (const InstrumentSpec& spec : score.instruments) {
-      if (spec.name == name) return spec;
+    for (const InstrumentSpec& instrument : score.instruments) {
+      if (instrument.name == name) return instrument;
     }
     throw std::runtime_error("no instrument called " + name);
   }
-  int SlotFor(const InstrumentSpec& spec, const std::string& quality) {
-    auto key = std::make_pair(spec.name, quality);
+  int SlotFor(const InstrumentSpec& instrument, const std::string& quality) {
+    auto key = std::make_pair(instrument.name, quality);
     auto found = slots.find(key);
     if (found != slots.end()) return found->second;
     if (requests.size() == kSampleSlots) throw std::runtime_error("more than 31 samples");
-    requests.emplace_back(&spec, quality);
+    requests.emplace_back(&instrument, quality);
     return slots[key] = static_cast<int>(requests.size());
   }
 };
@@ -85,25 +85,25 @@ Cell ResolveRow(const TrackSpec& track, size_t row, const std::string& word, int
   if (track.instrument.empty()) {
     auto drum = body.size() == 1 ? table.score.drums.find(body[0]) : table.score.drums.end();
     if (drum == table.score.drums.end()) FailAt(track, row, "no drum called " + body);
-    const InstrumentSpec& spec = table.Find(drum->second.instrument);
-    cell.sample = table.SlotFor(spec, "");
-    note = DrumNote(spec) + drum->second.semitones;
+    const InstrumentSpec& instrument = table.Find(drum->second.instrument);
+    cell.sample = table.SlotFor(instrument, "");
+    note = DrumNote(instrument) + drum->second.semitones;
   } else {
-    const InstrumentSpec& spec = table.Find(track.instrument);
+    const InstrumentSpec& instrument = table.Find(track.instrument);
     int midi = 0;
     std::string quality;
-    if (PlaysChords(spec)) {
+    if (PlaysChords(instrument)) {
       int rootClass = 0;
       if (!ParseChord(body, &rootClass, &quality)) FailAt(track, row, "no chord " + body);
       // The root goes into the octave that starts at the instrument's lowest root.
-      int lowest = spec.params.count("low") ? ParseNote(spec.params.at("low")) : 55;
+      int lowest = instrument.params.count("low") ? ParseNote(instrument.params.at("low")) : 55;
       midi = lowest + ((rootClass - lowest) % 12 + 12) % 12;
     } else {
       midi = ParseNote(body);
       if (midi < 0) FailAt(track, row, "no note " + body);
     }
-    cell.sample = table.SlotFor(spec, quality);
-    note = midi + transpose - InstrumentBase(spec) + 12;
+    cell.sample = table.SlotFor(instrument, quality);
+    note = midi + transpose - InstrumentBase(instrument) + 12;
   }
   if (note < 0 || note >= kTrackerNotes) {
     FailAt(track, row, body + " lies outside the three octaves a module can play");
@@ -140,11 +140,11 @@ Song BuildSong(const Score& score) {
       song.order.push_back(known->second);
       continue;
     }
-    auto spec = score.patterns.find(name);
-    if (spec == score.patterns.end()) throw std::runtime_error("no pattern called " + name);
+    auto instrument = score.patterns.find(name);
+    if (instrument == score.patterns.end()) throw std::runtime_error("no pattern called " + name);
     Pattern pattern{};
     for (int channel = 0; channel < kChannels; ++channel) {
-      const TrackRef& ref = spec->second.channels[channel];
+      const TrackRef& ref = instrument->second.channels[channel];
       if (ref.track.empty()) continue;
       auto track = score.tracks.find(ref.track);
       if (track == score.tracks.end()) {
@@ -163,10 +163,10 @@ Song BuildSong(const Score& score) {
   }
   PutTiming(song.patterns[song.order[0]], score.speed, score.tempo);
 
-  for (const auto& [spec, quality] : table.requests) {
-    std::vector<int> tones = PlaysChords(*spec) ? ChordIntervals(quality) : std::vector<int>{0};
-    Sample sample = SynthesizeSample(*spec, tones);
-    if (!quality.empty() || PlaysChords(*spec))
+  for (const auto& [instrument, quality] : table.requests) {
+    std::vector<int> tones = PlaysChords(*instrument) ? ChordIntervals(quality) : std::vector<int>{0};
+    Sample sample = SynthesizeSample(*instrument, tones);
+    if (!quality.empty() || PlaysChords(*instrument))
       sample.name += " " + (quality.empty() ? "maj" : quality);
     song.samples.push_back(sample);
   }

@@ -15,28 +15,28 @@ constexpr double kTwoPi = 6.283185307179586;
 // Parameters of one instrument with their defaults; reading a key marks it as known, so
 // a misspelt key in the score is an error rather than a silent default.
 struct Params {
-  const InstrumentSpec& spec;
+  const InstrumentSpec& instrument;
   std::set<std::string> used;
 
   double Number(const std::string& key, double fallback) {
     used.insert(key);
-    auto found = spec.params.find(key);
-    if (found == spec.params.end()) return fallback;
+    auto found = instrument.params.find(key);
+    if (found == instrument.params.end()) return fallback;
     try {
       return std::stod(found->second);
     } catch (const std::exception&) {
-      throw std::runtime_error("instrument " + spec.name + ": " + key + " is not a number");
+      throw std::runtime_error("instrument " + instrument.name + ": " + key + " is not a number");
     }
   }
   std::string Text(const std::string& key, const std::string& fallback) {
     used.insert(key);
-    auto found = spec.params.find(key);
-    return found == spec.params.end() ? fallback : found->second;
+    auto found = instrument.params.find(key);
+    return found == instrument.params.end() ? fallback : found->second;
   }
   void CheckAllKnown() const {
-    for (const auto& [key, value] : spec.params) {
+    for (const auto& [key, value] : instrument.params) {
       if (!used.count(key)) {
-        throw std::runtime_error("instrument " + spec.name + " (" + spec.kind +
+        throw std::runtime_error("instrument " + instrument.name + " (" + instrument.kind +
                                  ") has no parameter '" + key + "'");
       }
     }
@@ -110,9 +110,9 @@ struct Partial {
 // A sample of sustained tones that loops without a seam: every partial completes a whole
 // number of cycles within the loop. An attack part in front lets the sound start brighter
 // (or swell in) and settle into the loop.
-Sample SynthesizeSustained(const InstrumentSpec& spec, Params& params,
+Sample SynthesizeSustained(const InstrumentSpec& instrument, Params& params,
                            const std::vector<int>& tones) {
-  const double base = NoteFrequency(InstrumentBase(spec));
+  const double base = NoteFrequency(InstrumentBase(instrument));
   const std::string wave = params.Text("wave", "saw");
   const double width = params.Number("width", 0.5);
   const double cutoff = params.Number("cutoff", 1200.0);
@@ -134,7 +134,7 @@ Sample SynthesizeSustained(const InstrumentSpec& spec, Params& params,
   const int loopLength = EvenLength(cyclesOfBase * kRateC2 / base);
   const double grid = kRateC2 / loopLength;  // Hz per cycle-per-loop
   const int attackLength = EvenLength(attackSeconds * kRateC2);
-  Noise noise{SeedFrom(spec.name + std::to_string(tones.size()))};
+  Noise noise{SeedFrom(instrument.name + std::to_string(tones.size()))};
 
   std::vector<Partial> partials;
   for (int tone : tones) {
@@ -186,8 +186,8 @@ Sample SynthesizeSustained(const InstrumentSpec& spec, Params& params,
 
 // A struck tone that dies away: upper partials fade sooner, as on a plucked string or a
 // tine, so that chords struck with it shimmer and then soften.
-Sample SynthesizePluck(const InstrumentSpec& spec, Params& params, const std::vector<int>& tones) {
-  const double base = NoteFrequency(InstrumentBase(spec));
+Sample SynthesizePluck(const InstrumentSpec& instrument, Params& params, const std::vector<int>& tones) {
+  const double base = NoteFrequency(InstrumentBase(instrument));
   const std::string wave = params.Text("wave", "triangle");
   const double width = params.Number("width", 0.5);
   const double cutoff = params.Number("cutoff", 1500.0);
@@ -196,7 +196,7 @@ Sample SynthesizePluck(const InstrumentSpec& spec, Params& params, const std::ve
   const double highest = params.Number("maxhz", 3200.0);
   const double bell = params.Number("bell", 0.0);  // a sine two octaves up, like a tine
   const int length = EvenLength(params.Number("len", 1.0) * kRateC2);
-  Noise noise{SeedFrom(spec.name)};
+  Noise noise{SeedFrom(instrument.name)};
 
   std::vector<double> signal(length, 0.0);
   for (int tone : tones) {
@@ -228,18 +228,18 @@ Sample SynthesizePluck(const InstrumentSpec& spec, Params& params, const std::ve
   return sample;
 }
 
-double DrumRate(const InstrumentSpec& spec) {
-  return kRateC2 * std::pow(2.0, (DrumNote(spec) - 12) / 12.0);
+double DrumRate(const InstrumentSpec& instrument) {
+  return kRateC2 * std::pow(2.0, (DrumNote(instrument) - 12) / 12.0);
 }
 
-Sample SynthesizeDrum(const InstrumentSpec& spec, Params& params) {
+Sample SynthesizeDrum(const InstrumentSpec& instrument, Params& params) {
   params.Number("note", 12);
-  const double rate = DrumRate(spec);
+  const double rate = DrumRate(instrument);
   const int length = EvenLength(params.Number("len", 0.3) * rate);
   const double decay = params.Number("decay", 0.15);
-  Noise noise{SeedFrom(spec.name)};
+  Noise noise{SeedFrom(instrument.name)};
   std::vector<double> signal(length, 0.0);
-  if (spec.kind == "kick") {
+  if (instrument.kind == "kick") {
     // A sine whose pitch falls fast from a thump to a low boom, with a click on top.
     const double start = params.Number("start", 160.0);
     const double end = params.Number("end", 48.0);
@@ -254,7 +254,7 @@ Sample SynthesizeDrum(const InstrumentSpec& spec, Params& params) {
       double snap = click * noise.Next() * std::exp(-seconds / 0.004);
       signal[t] = std::tanh(1.5 * body) + snap;
     }
-  } else if (spec.kind == "snare") {
+  } else if (instrument.kind == "snare") {
     // A short drum tone under a burst of band-limited noise from the snares.
     const double tone = params.Number("tone", 185.0);
     const double toneDecay = params.Number("tonedecay", 0.05);
@@ -292,49 +292,49 @@ Sample SynthesizeDrum(const InstrumentSpec& spec, Params& params) {
 
 }  // namespace
 
-int InstrumentBase(const InstrumentSpec& spec) {
-  auto found = spec.params.find("base");
-  if (found == spec.params.end()) return 60;
+int InstrumentBase(const InstrumentSpec& instrument) {
+  auto found = instrument.params.find("base");
+  if (found == instrument.params.end()) return 60;
   int midi = ParseNote(found->second);
-  if (midi < 0) throw std::runtime_error("instrument " + spec.name + ": bad base note");
+  if (midi < 0) throw std::runtime_error("instrument " + instrument.name + ": bad base note");
   return midi;
 }
 
-bool PlaysChords(const InstrumentSpec& spec) {
-  auto found = spec.params.find("chords");
-  return found != spec.params.end() && found->second == "yes";
+bool PlaysChords(const InstrumentSpec& instrument) {
+  auto found = instrument.params.find("chords");
+  return found != instrument.params.end() && found->second == "yes";
 }
 
-bool IsDrum(const InstrumentSpec& spec) {
-  return spec.kind == "kick" || spec.kind == "snare" || spec.kind == "hat";
+bool IsDrum(const InstrumentSpec& instrument) {
+  return instrument.kind == "kick" || instrument.kind == "snare" || instrument.kind == "hat";
 }
 
-int DrumNote(const InstrumentSpec& spec) {
-  auto found = spec.params.find("note");
-  int note = found == spec.params.end() ? 12 : std::stoi(found->second);
+int DrumNote(const InstrumentSpec& instrument) {
+  auto found = instrument.params.find("note");
+  int note = found == instrument.params.end() ? 12 : std::stoi(found->second);
   if (note < 0 || note >= kTrackerNotes) {
-    throw std::runtime_error("instrument " + spec.name + ": note runs from 0 to 35");
+    throw std::runtime_error("instrument " + instrument.name + ": note runs from 0 to 35");
   }
   return note;
 }
 
-Sample SynthesizeSample(const InstrumentSpec& spec, const std::vector<int>& tones) {
-  Params params{spec, {"base", "chords", "low", "vol"}};
+Sample SynthesizeSample(const InstrumentSpec& instrument, const std::vector<int>& tones) {
+  Params params{instrument, {"base", "chords", "low", "vol"}};
   Sample sample;
-  if (IsDrum(spec)) {
-    sample = SynthesizeDrum(spec, params);
-  } else if (spec.kind == "bass" || spec.kind == "pad" || spec.kind == "lead") {
-    sample = SynthesizeSustained(spec, params, tones);
-  } else if (spec.kind == "pluck") {
-    sample = SynthesizePluck(spec, params, tones);
+  if (IsDrum(instrument)) {
+    sample = SynthesizeDrum(instrument, params);
+  } else if (instrument.kind == "bass" || instrument.kind == "pad" || instrument.kind == "lead") {
+    sample = SynthesizeSustained(instrument, params, tones);
+  } else if (instrument.kind == "pluck") {
+    sample = SynthesizePluck(instrument, params, tones);
   } else {
-    throw std::runtime_error("instrument " + spec.name + ": unknown kind " + spec.kind);
+    throw std::runtime_error("instrument " + instrument.name + ": unknown kind " + instrument.kind);
   }
   params.CheckAllKnown();
   sample.volume = std::clamp(static_cast<int>(params.Number("vol", 64)), 0, 64);
-  sample.name = spec.name;
+  sample.name = instrument.name;
   if (sample.data.size() > 131070) {
-    throw std::runtime_error("instrument " + spec.name + " is longer than a module holds");
+    throw std::runtime_error("instrument " + instrument.name + " is longer than a module holds");
   }
   return sample;
 }

@@ -17,15 +17,15 @@ struct Sample {
 };
 
 // The concert pitch (MIDI number) heard when the instrument plays the tracker's C-2.
-int InstrumentBase(const InstrumentSpec& spec);
+int InstrumentBase(const InstrumentSpec& instrument);
 // Whether the instrument's rows are chord symbols.
-bool PlaysChords(const InstrumentSpec& spec);
-bool IsDrum(const InstrumentSpec& spec);
+bool PlaysChords(const InstrumentSpec& instrument);
+bool IsDrum(const InstrumentSpec& instrument);
 // For a drum: the tracker note (0..35) it is synthesised for and normally struck at.
-int DrumNote(const InstrumentSpec& spec);
+int DrumNote(const InstrumentSpec& instrument);
 
 // `tones`: semitones above the played note that sound together (a single 0 for one note).
 // Throws std::runtime_error on an unknown kind or parameter.
-Sample SynthesizeSample(const InstrumentSpec& spec, const std::vector<int>& tones);
+Sample SynthesizeSample(const InstrumentSpec& instrument, const std::vector<int>& tones);
 
 }  // namespace mkmod

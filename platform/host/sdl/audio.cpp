@@ -14,7 +14,7 @@ constexpr int kChunkSamples = 128;
 
 struct AudioState {
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec obtained{};
   SDL_AudioStream* stream = nullptr;  // touched on the audio thread only while the device runs
   int streamRate = 0;
 };
@@ -30,7 +30,7 @@ void FillDevice(void*, Uint8* out, int length) {
   if (!a.stream || rate != a.streamRate) {
     if (a.stream) SDL_FreeAudioStream(a.stream);
     a.stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, a.spec.format, a.spec.channels, a.spec.freq);
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, a.obtained.format, a.obtained.channels, a.obtained.freq);
     a.streamRate = rate;
   }
   int filled = 0;
@@ -46,7 +46,7 @@ void FillDevice(void*, Uint8* out, int length) {
     filled = SDL_AudioStreamGet(a.stream, out, length);
     if (filled < 0) filled = 0;
   }
-  if (filled < length) std::memset(out + filled, a.spec.silence, length - filled);
+  if (filled < length) std::memset(out + filled, a.obtained.silence, length - filled);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool OpenAudio(std::string& error) {
   want.callback = FillDevice;
   // Take the device as it is: the stream converts to whatever it wants.
   a.device =
-      SDL_OpenAudioDevice(nullptr, 0, &want, &a.spec,
+      SDL_OpenAudioDevice(nullptr, 0, &want, &a.obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
                               SDL_AUDIO_ALLOW_CHANNELS_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (a.device == 0) {
