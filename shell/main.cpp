@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zephyr: unknown ZEPHYR_HOST \"%s\" (headless or sdl)\n", which);
         return 2;
       }
-      std::fprintf(stderr, "zephyr: no window available; run with ZEPHYR_HOST=headless\n");
+#ifndef ZEPHYR_HAVE_SDL
+      std::fprintf(stderr, "zephyr: built without the window; run with ZEPHYR_HOST=headless\n");
+#endif
       return 2;
     }
   }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -63,6 +64,16 @@ class SdlHost final : public Host {
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
+      return false;
+    }
+    // With no display SDL falls back to drawing nowhere; a reader would wait at a screen
+    // nobody sees. Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0)) {
+      error = "no display to open a window on (run with ZEPHYR_HOST=headless for the test host)";
+      SDL_Quit();
       return false;
     }
     sdl::DisplayOptions options;
