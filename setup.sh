@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux unifont
   xvfb xauth x11-apps imagemagick
-  unzip sox clang libclang-rt-14-dev hyperfine
+  unzip sox clang libclang-rt-14-dev clang-format hyperfine
 )
 
 missing=()

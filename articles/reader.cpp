@@ -11,7 +11,8 @@ namespace articles {
 
 void DrawPage(const Article& article, int page) {
   const ArticlePage& p = article.pages[page - 1];
-  for (int i = 0; i < p.lineCount; ++i) screens::DrawString(p.lines[i].x, p.lines[i].y, p.lines[i].text);
+  for (int i = 0; i < p.lineCount; ++i)
+    screens::DrawString(p.lines[i].x, p.lines[i].y, p.lines[i].text);
 }
 
 void CopySavedGame() {

@@ -54,7 +54,9 @@ bool ProgressWanted() {
 
 }  // namespace
 
-void AttachInputBuffer(uint8_t* buffer) { in.buffer = buffer; }
+void AttachInputBuffer(uint8_t* buffer) {
+  in.buffer = buffer;
+}
 
 bool OpenArchive(const std::string& name) {
   platform::SetFileMode(0x40);
@@ -74,7 +76,9 @@ void CloseArchive() {
   ReportIoResult();
 }
 
-bool ArchiveOpen() { return in.open; }
+bool ArchiveOpen() {
+  return in.open;
+}
 
 void CloseArchiveQuietly() {
   if (!in.open) return;
@@ -82,8 +86,12 @@ void CloseArchiveQuietly() {
   platform::CloseFile(in.file);
 }
 
-bool InputEnded() { return in.ended; }
-void EndInput() { in.ended = true; }
+bool InputEnded() {
+  return in.ended;
+}
+void EndInput() {
+  in.ended = true;
+}
 
 int NextArchiveByte() {
   // Once ended, the archive stays ended: no later read clears the flag.
@@ -141,7 +149,9 @@ int ReadCompressedByte() {
   return b;
 }
 
-int64_t CompressedLeft() { return in.left; }
+int64_t CompressedLeft() {
+  return in.left;
+}
 
 int ProgressPercent(int64_t left, int32_t size) {
   // Halves round away from zero, as the run-time's Round does.

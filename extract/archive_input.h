@@ -18,8 +18,8 @@ bool ArchiveOpen();
 void CloseArchiveQuietly();  // on the way out of a stopped extraction
 
 bool InputEnded();
-void EndInput();  // the central directory was reached
-int NextArchiveByte();  // 0..255, or -1 once the archive ran out
+void EndInput();                                         // the central directory was reached
+int NextArchiveByte();                                   // 0..255, or -1 once the archive ran out
 void ReadArchiveBytes(uint8_t* destination, int count);  // a missing byte reads as FF
 void SkipArchiveBytes(int64_t count);
 

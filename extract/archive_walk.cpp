@@ -27,8 +27,12 @@ struct IoBuffers {
 
 IoBuffers buffers;
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Long(const uint8_t* p) { return Word(p) | (static_cast<uint32_t>(Word(p + 2)) << 16); }
+uint16_t Word(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Long(const uint8_t* p) {
+  return Word(p) | (static_cast<uint32_t>(Word(p + 2)) << 16);
+}
 
 std::string UpperCase(std::string s) {
   for (char& c : s)

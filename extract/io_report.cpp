@@ -20,7 +20,9 @@ void FatalStop(const std::string& message) {
   platform::EndProgram(0);
 }
 
-void SetIoResult(int dosError) { lastIoResult = dosError; }
+void SetIoResult(int dosError) {
+  lastIoResult = dosError;
+}
 
 std::string IoResultText(int dosError) {
   switch (dosError) {
@@ -45,7 +47,9 @@ bool ReportIoResult() {
   return false;
 }
 
-int AllocateBlock(unsigned size, void** block) { return platform::AllocateMemory(size, block); }
+int AllocateBlock(unsigned size, void** block) {
+  return platform::AllocateMemory(size, block);
+}
 
 void ReleaseBlock(void** block) {
   if (*block == nullptr) return;

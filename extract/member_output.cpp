@@ -31,7 +31,9 @@ OutputFile out;
 OutputCursor& cursor = output;
 
 // Only what the run-time takes for a "yes": Y or y.
-bool IsYes(uint8_t key) { return key == 'Y' || key == 'y'; }
+bool IsYes(uint8_t key) {
+  return key == 'Y' || key == 'y';
+}
 
 bool AskOverwrite(const std::string& path) {
   platform::WriteText("WARNING: " + path + " already exists.  Overwrite (Y/N)? ");
@@ -137,7 +139,9 @@ void FinishOutputFile() {
 
 }  // namespace
 
-void AttachOutputBuffer(uint8_t* buffer) { cursor.buffer = buffer; }
+void AttachOutputBuffer(uint8_t* buffer) {
+  cursor.buffer = buffer;
+}
 
 void WriteOutputBytes(const uint8_t* bytes, int count) {
   while (count > 0) {
@@ -163,7 +167,9 @@ void FlushOutputBuffer() {
   cursor.next = 1;
 }
 
-int32_t BytesWritten() { return cursor.bytesWritten; }
+int32_t BytesWritten() {
+  return cursor.bytesWritten;
+}
 
 void CloseOutputQuietly() {
   if (!out.open) return;

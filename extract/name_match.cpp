@@ -6,7 +6,9 @@
 namespace extract {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 // Matches the rest of p from i against the rest of t from j; recursion only at a "*".
 bool MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j) {

@@ -8,9 +8,17 @@ bool keepLines = false;
 
 }  // namespace
 
-const ExtractionOutcome& LastOutcome() { return outcome; }
-ExtractionOutcome& MutableOutcome() { return outcome; }
-void KeepMemberLines(bool on) { keepLines = on; }
-bool MemberLinesKept() { return keepLines; }
+const ExtractionOutcome& LastOutcome() {
+  return outcome;
+}
+ExtractionOutcome& MutableOutcome() {
+  return outcome;
+}
+void KeepMemberLines(bool on) {
+  keepLines = on;
+}
+bool MemberLinesKept() {
+  return keepLines;
+}
 
 }  // namespace extract

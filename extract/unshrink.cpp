@@ -46,7 +46,7 @@ struct ShrinkTables {
   // always takes the walk, whose result is the table's own.
   uint8_t* history = nullptr;
   int historyPosition = 0;
-  int historyPending = 0;  // history bytes not yet handed to the output
+  int historyPending = 0;       // history bytes not yet handed to the output
   int32_t* cachedAt = nullptr;  // -1: not cached
   uint16_t* cachedLength = nullptr;
   uint8_t* stable = nullptr;
@@ -143,14 +143,16 @@ bool AllocateShrinkTables() {
   }
   if (AllocateBlock((kTableSize - kFirstFree) * 2, &t.freeBlock) != 0) return false;
   t.freeList = static_cast<uint16_t*>(t.freeBlock);
-  for (int i = kFirstFree; i < kTableSize; ++i) t.freeList[i - kFirstFree] = static_cast<uint16_t>(i);
+  for (int i = kFirstFree; i < kTableSize; ++i)
+    t.freeList[i - kFirstFree] = static_cast<uint16_t>(i);
   t.freeIndex = kFirstFree;
   if (AllocateBlock(kTableSize * 2, &t.stackBlock) != 0) return false;
   t.stack = static_cast<uint16_t*>(t.stackBlock);
   t.top = 0;
   // The cache is the host's, not DOS's: it costs the magazine's memory nothing, and it is
   // made once and kept, so no member allocates.
-  static std::unique_ptr<uint8_t[]> cache(new uint8_t[kHistorySize + kHistorySlack + kTableSize * 7]);
+  static std::unique_ptr<uint8_t[]> cache(
+      new uint8_t[kHistorySize + kHistorySlack + kTableSize * 7]);
   t.history = cache.get();
   t.cachedAt = reinterpret_cast<int32_t*>(t.history + kHistorySize + kHistorySlack);
   t.cachedLength = reinterpret_cast<uint16_t*>(t.cachedAt + kTableSize);

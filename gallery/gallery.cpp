@@ -17,7 +17,9 @@
 namespace gallery {
 namespace {
 
-std::string Decorated(const std::string& text) { return "\xFA\xF9\xFE" + text + "\xFE\xF9\xFA"; }
+std::string Decorated(const std::string& text) {
+  return "\xFA\xF9\xFE" + text + "\xFE\xF9\xFA";
+}
 
 // 1 yes, 2 no; only the first character of a line counts, other lines are read again.
 int AskYesNo() {
@@ -40,12 +42,14 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
     platform::WriteLine(Decorated("Music Stopped During ANSi Display"));
   }
   platform::WriteLine("     " + Decorated(subject + " Are Compressed to Save Space"));
-  platform::WriteLine(Decorated("DeCompress " + subject + " on to Drive? This Takes 50 K of Space Free"));
+  platform::WriteLine(
+      Decorated("DeCompress " + subject + " on to Drive? This Takes 50 K of Space Free"));
   platform::WriteText(std::string(32, ' ') + "Y/N?  ");
   platform::SetTextColour(15);
   if (AskYesNo() == 1) {
     platform::ClearScreen();
-    screens::ExpandScreen(assets::kUnpackScreen, platform::TextMemory(), assets::kUnpackScreenLength);
+    screens::ExpandScreen(assets::kUnpackScreen, platform::TextMemory(),
+                          assets::kUnpackScreenLength);
     platform::MarkScreenChanged();
     AddedFilesGuard added;
     extract::ExtractArchive("Zephr1.dat");
@@ -67,7 +71,11 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
 
 }  // namespace
 
-void ShowAnsiGallery() { ShowGallery("ANSi's", "*.ans"); }
-void ShowReviewGallery() { ShowGallery("Reviews's", "*.txt"); }
+void ShowAnsiGallery() {
+  ShowGallery("ANSi's", "*.ans");
+}
+void ShowReviewGallery() {
+  ShowGallery("Reviews's", "*.txt");
+}
 
 }  // namespace gallery

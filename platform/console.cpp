@@ -133,10 +133,18 @@ void InitConsole() {
   s.position = 0;
 }
 
-void SetOutputRoute(OutputRoute route) { State().route = route; }
-OutputRoute CurrentOutputRoute() { return State().route; }
-uint8_t TextAttribute() { return State().attribute; }
-void SetTextAttribute(uint8_t attribute) { State().attribute = attribute; }
+void SetOutputRoute(OutputRoute route) {
+  State().route = route;
+}
+OutputRoute CurrentOutputRoute() {
+  return State().route;
+}
+uint8_t TextAttribute() {
+  return State().attribute;
+}
+void SetTextAttribute(uint8_t attribute) {
+  State().attribute = attribute;
+}
 
 void SetTextColour(int colour) {
   uint8_t& a = State().attribute;
@@ -249,7 +257,7 @@ int ReadNumber(const char* place) {
   if (i < word.size() && word[i] == '$') {  // the run-time also reads $hex
     for (++i; i < word.size(); ++i) {
       char c = word[i];
-      int d = (c >= '0' && c <= '9') ? c - '0'
+      int d = (c >= '0' && c <= '9')   ? c - '0'
               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                        : -1;
@@ -295,7 +303,11 @@ uint8_t ReadKeyNoEcho() {
   return GetKey();
 }
 
-void UseTerminalConsole(bool on) { State().terminal = on; }
-bool TerminalConsoleActive() { return State().terminal; }
+void UseTerminalConsole(bool on) {
+  State().terminal = on;
+}
+bool TerminalConsoleActive() {
+  return State().terminal;
+}
 
 }  // namespace platform

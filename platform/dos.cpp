@@ -42,7 +42,9 @@ DosState& State() {
 
 constexpr int kMaxOpenFiles = 15;  // FILES=20 less the five standard handles
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 
 std::string UpperCase(std::string s) {
   for (char& c : s) c = Upper(c);
@@ -72,12 +74,17 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
 
 int ErrnoToDos(int e) {
   switch (e) {
-    case ENOENT: return kErrFileNotFound;
-    case ENOTDIR: return kErrPathNotFound;
+    case ENOENT:
+      return kErrFileNotFound;
+    case ENOTDIR:
+      return kErrPathNotFound;
     case EMFILE:
-    case ENFILE: return kErrTooManyOpenFiles;
-    case ENOSPC: return kErrDiskWrite;
-    default: return kErrAccessDenied;
+    case ENFILE:
+      return kErrTooManyOpenFiles;
+    case ENOSPC:
+      return kErrDiskWrite;
+    default:
+      return kErrAccessDenied;
   }
 }
 
@@ -218,14 +225,24 @@ void SortAsDirectory(const std::string& dir, std::vector<std::string>& names) {
   });
 }
 
-bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+bool HasWildcards(const std::string& s) {
+  return s.find_first_of("*?") != std::string::npos;
+}
 
 }  // namespace
 
-void SetFileMode(uint8_t mode) { State().fileMode = mode; }
-uint8_t FileMode() { return State().fileMode; }
-void AllowHostPaths(bool on) { State().hostPaths = on; }
-void SetDriveFolder(const std::string& hostFolder) { State().root = hostFolder; }
+void SetFileMode(uint8_t mode) {
+  State().fileMode = mode;
+}
+uint8_t FileMode() {
+  return State().fileMode;
+}
+void AllowHostPaths(bool on) {
+  State().hostPaths = on;
+}
+void SetDriveFolder(const std::string& hostFolder) {
+  State().root = hostFolder;
+}
 
 std::string ResolveDosName(const std::string& dosName) {
   DosState& s = State();
@@ -249,7 +266,7 @@ std::string ResolveDosName(const std::string& dosName) {
     if (part == "..") {
       if (parts.empty()) {
         if (base.empty() && s.hostPaths) continue;  // "/.." is "/"
-        return "";  // above drive C:'s folder
+        return "";                                  // above drive C:'s folder
       }
       parts.pop_back();
       continue;
@@ -275,7 +292,8 @@ int OpenFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   if (IsDirectory(path)) return kErrAccessDenied;
   uint8_t access = s.fileMode & 0x07;
   bool writable = access != 0;
-  if (writable && ReadOnly(path)) return kErrAccessDenied;  // the read-only attribute, even for root
+  if (writable && ReadOnly(path))
+    return kErrAccessDenied;  // the read-only attribute, even for root
   std::FILE* f = std::fopen(path.c_str(), writable ? "r+b" : "rb");
   if (!f) return ErrnoToDos(errno);
   std::setvbuf(f, nullptr, _IONBF, 0);  // DOS reports a failed write at the write
@@ -510,7 +528,9 @@ void FreeMemory(void* block) {
   std::free(block);
 }
 
-uint32_t FreeMemoryBytes() { return State().poolBytes - State().usedBytes; }
+uint32_t FreeMemoryBytes() {
+  return State().poolBytes - State().usedBytes;
+}
 
 void SetProgramParameters(int argc, char** argv) {
   auto& p = State().params;
@@ -528,8 +548,12 @@ std::string ParamStr(int index) {
   return p[index];
 }
 
-char CurrentDrive() { return 'C'; }
-std::string CurrentDirectory(char) { return "\\"; }
+char CurrentDrive() {
+  return 'C';
+}
+std::string CurrentDirectory(char) {
+  return "\\";
+}
 
 std::string ExpandPath(const std::string& name) {
   std::string n = name;
@@ -584,6 +608,8 @@ int RunChild(const std::string& path, const std::string& tail) {
   return s.lastChildError;
 }
 
-int LastChildError() { return State().lastChildError; }
+int LastChildError() {
+  return State().lastChildError;
+}
 
 }  // namespace platform

@@ -48,7 +48,7 @@ struct DosFile {
 };
 
 // Each returns 0 or a DOS error code.
-int OpenFile(DosFile& file, const std::string& dosName, uint32_t recordSize);  // Reset
+int OpenFile(DosFile& file, const std::string& dosName, uint32_t recordSize);    // Reset
 int CreateFile(DosFile& file, const std::string& dosName, uint32_t recordSize);  // Rewrite
 // Reads `records` whole records; fewer than asked gives 100 (what was read is in `got`).
 int ReadRecords(DosFile& file, void* buffer, uint32_t records, uint32_t* got = nullptr);

@@ -35,15 +35,21 @@ bool PushKey(uint8_t ascii, uint8_t scan) {
   return true;
 }
 
-int KeyBufferFree() { return static_cast<int>(kBufferKeys - State().buffer.size()); }
+int KeyBufferFree() {
+  return static_cast<int>(kBufferKeys - State().buffer.size());
+}
 
 void ClearKeyBuffer() {
   State().buffer.clear();
   State().scanPending = false;
 }
 
-void RequestBreak() { State().breakPending = true; }
-bool BreakPending() { return State().breakPending; }
+void RequestBreak() {
+  State().breakPending = true;
+}
+bool BreakPending() {
+  return State().breakPending;
+}
 
 void CheckBreak() {
   KeyboardState& s = State();

@@ -63,7 +63,11 @@ void SetMousePosition(int x, int y) {
   if (m.mousePointerShown) MarkScreenChanged();
 }
 
-void SetMouseButtons(uint16_t buttons) { TheMachine().mouseButtons = buttons; }
-uint32_t MouseStateQueries() { return stateQueries; }
+void SetMouseButtons(uint16_t buttons) {
+  TheMachine().mouseButtons = buttons;
+}
+uint32_t MouseStateQueries() {
+  return stateQueries;
+}
 
 }  // namespace platform

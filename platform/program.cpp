@@ -7,7 +7,9 @@
 
 namespace platform {
 
-void EndProgram(int code) { throw ProgramEnd{code}; }
+void EndProgram(int code) {
+  throw ProgramEnd{code};
+}
 
 void RuntimeError(int code, const std::string& place) {
   char number[8];
@@ -19,6 +21,8 @@ void RuntimeError(int code, const std::string& place) {
   throw ProgramEnd{code};
 }
 
-void FinishProgram() { MusicStop(); }
+void FinishProgram() {
+  MusicStop();
+}
 
 }  // namespace platform

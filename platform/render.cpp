@@ -10,21 +10,23 @@ namespace {
 
 // The 16 text colours as the attribute controller and the DAC give them in mode 03h.
 constexpr uint32_t kTextColours[16] = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
-    0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
-    0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 
 // The VGA blinks characters every 16 vertical retraces at 70 Hz (a 32-frame period) and the
 // cursor every 8 (a 16-frame period).
-bool BlinkOn(uint64_t ms) { return (ms * 70 / 1000) % 32 < 16; }
-bool CursorOn(uint64_t ms) { return (ms * 70 / 1000) % 16 < 8; }
+bool BlinkOn(uint64_t ms) {
+  return (ms * 70 / 1000) % 32 < 16;
+}
+bool CursorOn(uint64_t ms) {
+  return (ms * 70 / 1000) % 16 < 8;
+}
 
 // The mouse driver's arrow pointer: 1 outline, 2 fill.
 constexpr const char* kPointer[16] = {
-    "1...........", "11..........", "121.........", "1221........", "12221.......",
-    "122221......", "1222221.....", "12222221....", "122222221...", "1222222221..",
-    "122221111...", "1221221.....", "121.1221....", "11..1221....", "1....1221...",
-    ".....111...."};
+    "1...........", "11..........", "121.........", "1221........", "12221.......", "122221......",
+    "1222221.....", "12222221....", "122222221...", "1222222221..", "122221111...", "1221221.....",
+    "121.1221....", "11..1221....", "1....1221...", ".....111...."};
 
 // The cells of columns [c0, c1) and rows [r0, r1), and the cursor when it is among them.
 void RenderTextCells(Frame& f, uint64_t ms, int c0, int c1, int r0, int r1) {
@@ -52,7 +54,8 @@ void RenderTextCells(Frame& f, uint64_t ms, int c0, int c1, int r0, int r1) {
     uint8_t attr = m.textMemory[(m.cursorRow * kTextColumns + m.cursorColumn) * 2 + 1];
     uint32_t fg = kTextColours[attr & 15];
     for (int y = 13; y <= 14; ++y)
-      for (int x = 0; x < 8; ++x) f.pixels[(m.cursorRow * 16 + y) * 720 + m.cursorColumn * 9 + x] = fg;
+      for (int x = 0; x < 8; ++x)
+        f.pixels[(m.cursorRow * 16 + y) * 720 + m.cursorColumn * 9 + x] = fg;
   }
 }
 
@@ -84,7 +87,8 @@ void DrawPointer(Frame& f, int px, int py) {
 void RenderGraphicsRows(Frame& f, const uint32_t* lut, int y0, int y1, int x0, int x1) {
   const Machine& m = TheMachine();
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) f.pixels[y * kGraphicsWidth + x] = lut[m.graphicsMemory[y * kGraphicsWidth + x]];
+    for (int x = x0; x < x1; ++x)
+      f.pixels[y * kGraphicsWidth + x] = lut[m.graphicsMemory[y * kGraphicsWidth + x]];
 }
 
 void Lut(const uint8_t* dac, uint32_t* lut) {
@@ -136,14 +140,16 @@ bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, 
       bool pointerMoved = cache.pointerShown != m.mousePointerShown ||
                           (m.mousePointerShown && (cache.pointerX != px || cache.pointerY != py));
       if (pointerMoved && cache.pointerShown)
-        Grow(x0, x1, y0, y1, cache.pointerX, std::min(cache.pointerX + kPointerColumns, kGraphicsWidth),
-             cache.pointerY, std::min(cache.pointerY + kPointerRows, kGraphicsHeight));
+        Grow(x0, x1, y0, y1, cache.pointerX,
+             std::min(cache.pointerX + kPointerColumns, kGraphicsWidth), cache.pointerY,
+             std::min(cache.pointerY + kPointerRows, kGraphicsHeight));
       if (pointerMoved && m.mousePointerShown)
         Grow(x0, x1, y0, y1, px, std::min(px + kPointerColumns, kGraphicsWidth), py,
              std::min(py + kPointerRows, kGraphicsHeight));
       if (x0 >= x1) return false;
       // Whatever is redrawn under the pointer needs the pointer again.
-      if (m.mousePointerShown && px < x1 && px + kPointerColumns > x0 && py < y1 && py + kPointerRows > y0)
+      if (m.mousePointerShown && px < x1 && px + kPointerColumns > x0 && py < y1 &&
+          py + kPointerRows > y0)
         Grow(x0, x1, y0, y1, px, std::min(px + kPointerColumns, kGraphicsWidth), py,
              std::min(py + kPointerRows, kGraphicsHeight));
       uint32_t lut[256];
@@ -170,7 +176,9 @@ bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, 
         bool differs = cache.text[i * 2] != m.textMemory[i * 2] ||
                        cache.text[i * 2 + 1] != m.textMemory[i * 2 + 1] ||
                        (phaseTurned && (m.textMemory[i * 2 + 1] & 0x80));
-        if (differs) Grow(c0, c1, r0, r1, i % kTextColumns, i % kTextColumns + 1, i / kTextColumns, i / kTextColumns + 1);
+        if (differs)
+          Grow(c0, c1, r0, r1, i % kTextColumns, i % kTextColumns + 1, i / kTextColumns,
+               i / kTextColumns + 1);
       }
       bool cursorChanged = cache.cursorOn != cursorOn || cache.cursorColumn != m.cursorColumn ||
                            cache.cursorRow != m.cursorRow;

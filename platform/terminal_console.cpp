@@ -19,8 +19,8 @@ namespace {
 struct TerminalState {
   bool initialised = false;
   bool tty = false;
-  std::string cells;  // the current line, CP437
-  size_t column = 0;  // 0-based
+  std::string cells;   // the current line, CP437
+  size_t column = 0;   // 0-based
   size_t emitted = 0;  // cells of the current line already written (not a terminal)
   int row = 1;
   std::string out;  // UTF-8 waiting for Flush
@@ -155,8 +155,12 @@ void PlaceCursor(int column, int /*row*/) {
   MoveToColumn(State(), static_cast<size_t>(column - 1));
 }
 
-int Column() { return static_cast<int>(State().column) + 1; }
-int Row() { return State().row; }
+int Column() {
+  return static_cast<int>(State().column) + 1;
+}
+int Row() {
+  return State().row;
+}
 
 void ClearScreen() {
   TerminalState& s = State();
@@ -242,6 +246,8 @@ bool ReadLine(std::string& line) {
   return true;
 }
 
-bool OutputIsTerminal() { return State().tty; }
+bool OutputIsTerminal() {
+  return State().tty;
+}
 
 }  // namespace platform::terminal

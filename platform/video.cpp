@@ -20,9 +20,9 @@ struct DefaultDacTable {
                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     static const uint8_t greys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
     static const uint8_t levels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     int r = 0;
     for (int i = 0; i < 16; ++i, ++r) std::memcpy(rgb + r * 3, ega[i], 3);
     for (int i = 0; i < 16; ++i, ++r) rgb[r * 3] = rgb[r * 3 + 1] = rgb[r * 3 + 2] = greys[i];
@@ -33,12 +33,36 @@ struct DefaultDacTable {
         int edge = h / 4, step = h % 4;
         uint8_t R = 0, G = 0, B = 0;
         switch (edge) {
-          case 0: R = v[step]; G = v[0]; B = v[4]; break;
-          case 1: R = v[4]; G = v[0]; B = v[4 - step]; break;
-          case 2: R = v[4]; G = v[step]; B = v[0]; break;
-          case 3: R = v[4 - step]; G = v[4]; B = v[0]; break;
-          case 4: R = v[0]; G = v[4]; B = v[step]; break;
-          default: R = v[0]; G = v[4 - step]; B = v[4]; break;
+          case 0:
+            R = v[step];
+            G = v[0];
+            B = v[4];
+            break;
+          case 1:
+            R = v[4];
+            G = v[0];
+            B = v[4 - step];
+            break;
+          case 2:
+            R = v[4];
+            G = v[step];
+            B = v[0];
+            break;
+          case 3:
+            R = v[4 - step];
+            G = v[4];
+            B = v[0];
+            break;
+          case 4:
+            R = v[0];
+            G = v[4];
+            B = v[step];
+            break;
+          default:
+            R = v[0];
+            G = v[4 - step];
+            B = v[4];
+            break;
         }
         rgb[r * 3] = R;
         rgb[r * 3 + 1] = G;
@@ -108,7 +132,9 @@ const uint8_t* DefaultDac() {
   return table.rgb;
 }
 
-void MarkScreenChanged() { ++TheMachine().frameSerial; }
+void MarkScreenChanged() {
+  ++TheMachine().frameSerial;
+}
 
 void SetVideoMode(uint8_t mode) {
   Machine& m = TheMachine();
@@ -128,10 +154,18 @@ void SetVideoMode(uint8_t mode) {
   MarkScreenChanged();
 }
 
-uint8_t CurrentVideoMode() { return TheMachine().videoMode; }
-uint8_t* TextMemory() { return TheMachine().textMemory; }
-uint8_t* GraphicsMemory() { return TheMachine().graphicsMemory; }
-int ScreenColumns() { return TheMachine().videoMode == kModeGraphics ? 40 : kTextColumns; }
+uint8_t CurrentVideoMode() {
+  return TheMachine().videoMode;
+}
+uint8_t* TextMemory() {
+  return TheMachine().textMemory;
+}
+uint8_t* GraphicsMemory() {
+  return TheMachine().graphicsMemory;
+}
+int ScreenColumns() {
+  return TheMachine().videoMode == kModeGraphics ? 40 : kTextColumns;
+}
 
 void SetDacBlock(int first, int count, const uint8_t* rgb) {
   Machine& m = TheMachine();
@@ -167,8 +201,12 @@ void BiosSetCursor(int column, int row) {
   m.cursorRow = row;
   MarkScreenChanged();
 }
-int BiosCursorColumn() { return TheMachine().cursorColumn; }
-int BiosCursorRow() { return TheMachine().cursorRow; }
+int BiosCursorColumn() {
+  return TheMachine().cursorColumn;
+}
+int BiosCursorRow() {
+  return TheMachine().cursorRow;
+}
 
 void BiosScrollUp(int lines, uint8_t attribute, int top, int left, int bottom, int right) {
   ClampWindow(top, left, bottom, right);

@@ -19,7 +19,8 @@ void ResetTextCycle() {
 
 void PutPixel(int16_t x, int16_t y, uint8_t colour) {
   // The offset wraps at 64K like the segment it addresses; nothing is clipped.
-  uint16_t offset = static_cast<uint16_t>(320 * static_cast<uint16_t>(y) + static_cast<uint16_t>(x));
+  uint16_t offset =
+      static_cast<uint16_t>(320 * static_cast<uint16_t>(y) + static_cast<uint16_t>(x));
   platform::GraphicsMemory()[offset] = colour;
 }
 

@@ -14,9 +14,13 @@ namespace screens {
 
 uint16_t ArrowDirection = 1;
 
-void SetDacPalette(const uint8_t* palette) { platform::SetDacBlock(0, 256, palette); }
+void SetDacPalette(const uint8_t* palette) {
+  platform::SetDacBlock(0, 256, palette);
+}
 
-void GetPalette64(uint8_t* buffer) { platform::GetDacBlock(0, 64, buffer); }
+void GetPalette64(uint8_t* buffer) {
+  platform::GetDacBlock(0, 64, buffer);
+}
 
 void FadePalette64(const uint8_t* colours, bool outward) {
   uint8_t levels[192];

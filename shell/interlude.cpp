@@ -12,7 +12,9 @@
 namespace shell {
 namespace {
 
-bool MainTunePlays() { return SetupChoice == 1 || SetupChoice == 2; }
+bool MainTunePlays() {
+  return SetupChoice == 1 || SetupChoice == 2;
+}
 
 void ShowPrompt(uint8_t decoration, int colour) {
   char text[15] = "?DiSPLAY DONE?";

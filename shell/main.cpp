@@ -13,7 +13,9 @@
 
 #ifndef ZEPHYR_HAVE_SDL
 // A build without the window: headless only.
-std::unique_ptr<host::Host> host::MakeSdlHost() { return nullptr; }
+std::unique_ptr<host::Host> host::MakeSdlHost() {
+  return nullptr;
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -25,15 +25,25 @@ namespace {
 
 enum class Loop { kMusic, kSilent };
 
-void OpenArticle(int entry) { articles::ReadArticle(*articles::ArticleForEntry(entry)); }
+void OpenArticle(int entry) {
+  articles::ReadArticle(*articles::ArticleForEntry(entry));
+}
 
 // The handlers by entry; the menu's one table of procedures.
 void OpenEntry(int entry) {
   switch (entry) {
-    case 5: gallery::ShowAnsiGallery(); break;
-    case 7: gallery::ShowReviewGallery(); break;
-    case 10: articles::ShowGreets(); break;
-    default: OpenArticle(entry); break;
+    case 5:
+      gallery::ShowAnsiGallery();
+      break;
+    case 7:
+      gallery::ShowReviewGallery();
+      break;
+    case 10:
+      articles::ShowGreets();
+      break;
+    default:
+      OpenArticle(entry);
+      break;
   }
 }
 
@@ -46,12 +56,16 @@ struct HitTest {
 
 // The hit tests as the menu has always had them, overlaps and gaps included: entry 6's
 // range reaches into entry 7's (y 120-121 opens both), and entry 3 starts further right.
-constexpr HitTest kHitTests[10] = {
-    {340, 0, 17, nullptr},          {341, 21, 37, platform::MouseReset},
-    {348, 40, 58, platform::MouseGetState}, {343, 62, 77, platform::MouseReset},
-    {344, 79, 96, platform::MouseReset},    {345, 100, 121, platform::MouseReset},
-    {346, 120, 137, platform::MouseReset},  {347, 140, 157, platform::MouseReset},
-    {348, 160, 177, platform::MouseReset},  {349, 180, 192, platform::MouseReset}};
+constexpr HitTest kHitTests[10] = {{340, 0, 17, nullptr},
+                                   {341, 21, 37, platform::MouseReset},
+                                   {348, 40, 58, platform::MouseGetState},
+                                   {343, 62, 77, platform::MouseReset},
+                                   {344, 79, 96, platform::MouseReset},
+                                   {345, 100, 121, platform::MouseReset},
+                                   {346, 120, 137, platform::MouseReset},
+                                   {347, 140, 157, platform::MouseReset},
+                                   {348, 160, 177, platform::MouseReset},
+                                   {349, 180, 192, platform::MouseReset}};
 
 void RunHitTests(Loop loop) {
   for (int i = 0; i < 10; ++i) {
@@ -147,7 +161,11 @@ void OpenMenuEntry() {
     OpenEntry((MenuCursor - 2) / 20 + 1);
 }
 
-void MainMenu() { RunMenu(Loop::kMusic); }
-void MainMenuSilent() { RunMenu(Loop::kSilent); }
+void MainMenu() {
+  RunMenu(Loop::kMusic);
+}
+void MainMenuSilent() {
+  RunMenu(Loop::kSilent);
+}
 
 }  // namespace shell

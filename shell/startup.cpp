@@ -27,10 +27,17 @@ void WriteLabel(int row, const char* label) {
 // Reports a failed start of the main tune under the labels; true when it failed.
 bool ReportMusicFailure(int status) {
   switch (status) {
-    case platform::kMusicCannotLoad: platform::WriteLine("ERROR IN MUSIC FILE"); return true;
-    case platform::kMusicAlreadyPlaying: platform::WriteLine("Already playing"); return true;
-    case platform::kMusicOutOfMemory: platform::WriteLine("Out of memory"); return true;
-    default: return false;
+    case platform::kMusicCannotLoad:
+      platform::WriteLine("ERROR IN MUSIC FILE");
+      return true;
+    case platform::kMusicAlreadyPlaying:
+      platform::WriteLine("Already playing");
+      return true;
+    case platform::kMusicOutOfMemory:
+      platform::WriteLine("Out of memory");
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -8,8 +8,14 @@ std::unique_ptr<Host>& Slot() {
 }
 }  // namespace
 
-Host& Current() { return *Slot(); }
-void Install(std::unique_ptr<Host> h) { Slot() = std::move(h); }
-bool Installed() { return Slot() != nullptr; }
+Host& Current() {
+  return *Slot();
+}
+void Install(std::unique_ptr<Host> h) {
+  Slot() = std::move(h);
+}
+bool Installed() {
+  return Slot() != nullptr;
+}
 
 }  // namespace host

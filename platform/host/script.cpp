@@ -22,12 +22,12 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", 27, 0x01},     {"Enter", 13, 0x1C},  {"Space", 32, 0x39}, {"Backspace", 8, 0x0E},
-    {"Tab", 9, 0x0F},      {"Up", 0, 72},        {"Down", 0, 80},     {"Left", 0, 75},
-    {"Right", 0, 77},      {"Home", 0, 71},      {"End", 0, 79},      {"PgUp", 0, 73},
-    {"PgDn", 0, 81},       {"Ins", 0, 82},       {"Del", 0, 83},      {"F1", 0, 59},
-    {"F2", 0, 60},         {"F3", 0, 61},        {"F4", 0, 62},       {"F5", 0, 63},
-    {"F6", 0, 64},         {"F7", 0, 65},        {"F8", 0, 66},       {"F9", 0, 67},
+    {"Esc", 27, 0x01}, {"Enter", 13, 0x1C}, {"Space", 32, 0x39}, {"Backspace", 8, 0x0E},
+    {"Tab", 9, 0x0F},  {"Up", 0, 72},       {"Down", 0, 80},     {"Left", 0, 75},
+    {"Right", 0, 77},  {"Home", 0, 71},     {"End", 0, 79},      {"PgUp", 0, 73},
+    {"PgDn", 0, 81},   {"Ins", 0, 82},      {"Del", 0, 83},      {"F1", 0, 59},
+    {"F2", 0, 60},     {"F3", 0, 61},       {"F4", 0, 62},       {"F5", 0, 63},
+    {"F6", 0, 64},     {"F7", 0, 65},       {"F8", 0, 66},       {"F9", 0, 67},
     {"F10", 0, 68}};
 
 // UTF-8 text to CP437 bytes; what CP437 lacks becomes '?'.
@@ -37,9 +37,16 @@ std::vector<uint8_t> ToCp437(const std::string& s) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     uint32_t cp = c;
     int len = 1;
-    if (c >= 0xF0) { cp = c & 0x07; len = 4; }
-    else if (c >= 0xE0) { cp = c & 0x0F; len = 3; }
-    else if (c >= 0xC0) { cp = c & 0x1F; len = 2; }
+    if (c >= 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    }
     for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
     i += len;
     if (cp < 0x80) {
@@ -64,10 +71,18 @@ bool ParseType(const std::string& text, ScriptCommand& cmd, std::string& error) 
       return false;
     }
     switch (text[i]) {
-      case 'n': plain.push_back('\r'); break;
-      case 'e': plain.push_back('\x1b'); break;
-      case 't': plain.push_back('\t'); break;
-      case '\\': plain.push_back('\\'); break;
+      case 'n':
+        plain.push_back('\r');
+        break;
+      case 'e':
+        plain.push_back('\x1b');
+        break;
+      case 't':
+        plain.push_back('\t');
+        break;
+      case '\\':
+        plain.push_back('\\');
+        break;
       default:
         error = std::string("unknown escape \\") + text[i];
         return false;

@@ -75,7 +75,8 @@ bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms) 
   if (m.videoMode != platform::kModeGraphics) {
     for (int r = 0; r < platform::kTextRows; ++r) {
       for (int c = 0; c < platform::kTextColumns; ++c)
-        AppendUtf8(text, platform::Cp437ToUnicode(m.textMemory[(r * platform::kTextColumns + c) * 2]));
+        AppendUtf8(text,
+                   platform::Cp437ToUnicode(m.textMemory[(r * platform::kTextColumns + c) * 2]));
       text.push_back('\n');
     }
   }

@@ -52,7 +52,8 @@ TEST(OverwriteQuestion, DeclinedMemberWritesNothingMore) {
   WriteFile(dir + "/T.ZIP", RawArchive({Stored("ART.ANS", "new art")}));
   WriteFile(dir + "/ART.ANS", "old");
   ZunzipRun run = RunZunzip(dir, {"T.ZIP"}, "n");
-  EXPECT_EQ(run.output, "\n\nT.ZIP\n" + kColumn15 + "WARNING: ART.ANS already exists.  Overwrite (Y/N)? n\n");
+  EXPECT_EQ(run.output,
+            "\n\nT.ZIP\n" + kColumn15 + "WARNING: ART.ANS already exists.  Overwrite (Y/N)? n\n");
 }
 
 TEST(OutputFile, DirectoryInTheWayIsAskedAboutThenCannotBeOpened) {
@@ -129,8 +130,8 @@ TEST_P(UnsafeName, IsNeverWrittenAndTheWalkGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, UnsafeName,
-                         testing::Values("../EVIL.TXT", "..\\EVIL.TXT", "/EVIL.TXT",
-                                         "\\EVIL.TXT", "C:EVIL.TXT", "C:\\EVIL.TXT"));
+                         testing::Values("../EVIL.TXT", "..\\EVIL.TXT", "/EVIL.TXT", "\\EVIL.TXT",
+                                         "C:EVIL.TXT", "C:\\EVIL.TXT"));
 
 TEST(Progress, HundredByteMemberShowsEachTenthOnATerminal) {
   std::string dir = MakeScratchDir();

@@ -1,6 +1,7 @@
+#include "extract/name_match.h"
+
 #include <gtest/gtest.h>
 
-#include "extract/name_match.h"
 #include "extract/path_parts.h"
 
 namespace {
@@ -82,14 +83,14 @@ TEST_P(PathParts, SplitAtLastSeparatorAndFirstDot) {
   EXPECT_EQ(extract::ExtPart(c.path), c.ext);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PathParts,
-    testing::Values(PathCase{"C:\\ART.ANS", "C:\\", "ART", "ANS"},
-                    PathCase{"C:\\SUB\\README", "C:\\SUB\\", "README", ""},
-                    PathCase{"C:\\SUB/ART.ANS", "C:\\", "SUB/ART", "ANS"},
-                    PathCase{"C:\\A.B.C", "C:\\", "A", "B.C"},
-                    PathCase{"C:NAME.EXTENSION", "C:", "NAME", "EXT"},
-                    PathCase{"C:\\ABCDEFGHIJ.TXT", "C:\\", "ABCDEFGH", "TXT"}));
+INSTANTIATE_TEST_SUITE_P(Cases, PathParts,
+                         testing::Values(PathCase{"C:\\ART.ANS", "C:\\", "ART", "ANS"},
+                                         PathCase{"C:\\SUB\\README", "C:\\SUB\\", "README", ""},
+                                         PathCase{"C:\\SUB/ART.ANS", "C:\\", "SUB/ART", "ANS"},
+                                         PathCase{"C:\\A.B.C", "C:\\", "A", "B.C"},
+                                         PathCase{"C:NAME.EXTENSION", "C:", "NAME", "EXT"},
+                                         PathCase{"C:\\ABCDEFGHIJ.TXT", "C:\\", "ABCDEFGH",
+                                                  "TXT"}));
 
 struct SafetyCase {
   const char* name;

@@ -48,8 +48,8 @@ TEST(ProgressPercent, TenthsOfAHundredByteMember) {
 }
 
 TEST(FollowerIndexWidth, BitsForEachSetSize) {
-  const std::pair<int, int> cases[] = {{1, 1},  {2, 1},  {3, 2},  {4, 2},  {5, 3},  {8, 3},
-                                       {9, 4},  {16, 4}, {17, 5}, {32, 5}, {33, 6}, {63, 6}};
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 1},  {3, 2},  {4, 2},  {5, 3},  {8, 3},
+                                       {9, 4}, {16, 4}, {17, 5}, {32, 5}, {33, 6}, {63, 6}};
   for (auto [n, bits] : cases) EXPECT_EQ(extract::FollowerIndexWidth(n), bits) << n;
 }
 

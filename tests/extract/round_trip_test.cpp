@@ -21,8 +21,8 @@ std::vector<zpack::Member> Samples(int method) {
   };
   std::string prose;
   std::mt19937 rng(1994);
-  const char* words[] = {"the ", "magazine ", "issue ", "four ", "art ", "ANSI ", "tune ",
-                         "reader ", "of ", "and ", "\r\n", "disk ", "packed ", "90h "};
+  const char* words[] = {"the ",    "magazine ", "issue ", "four ", "art ",  "ANSI ",   "tune ",
+                         "reader ", "of ",       "and ",   "\r\n",  "disk ", "packed ", "90h "};
   while (prose.size() < 60000) prose += words[rng() % 14];
   add("PROSE.TXT", Text(prose));
   add("BINARY.EXE", ReadFile(ZUNZIP_PATH));
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, RoundTrip, testing::Values(0, 1, 2, 3, 4, 5),
                          });
 
 TEST(ShrunkMembers, DebianUnzipAgrees) {
-  if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "unzip is not installed";
+  if (std::system("command -v unzip >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "unzip is not installed";
   std::vector<zpack::Member> members = Samples(1);
   std::string dir = MakeScratchDir();
   WriteFile(dir + "/S.ZIP", zpack::BuildArchive(members));

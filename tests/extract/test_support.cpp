@@ -24,21 +24,30 @@ std::string MakeScratchDir() {
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
-void WriteFile(const std::string& path, const std::string& text) { WriteFile(path, Text(text)); }
+void WriteFile(const std::string& path, const std::string& text) {
+  WriteFile(path, Text(text));
+}
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::string& path) {
+  return std::filesystem::exists(path);
+}
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
-uint32_t CrcOf(const Bytes& data) { return extract::Crc32Of(data.data(), data.size()); }
+uint32_t CrcOf(const Bytes& data) {
+  return extract::Crc32Of(data.data(), data.size());
+}
 
 namespace {
 
@@ -119,7 +128,7 @@ Bytes RawArchive(const std::vector<RawMember>& members) {
 }
 
 ZunzipRun RunZunzip(const std::string& dir, const std::vector<std::string>& args,
-              const std::string& answers) {
+                    const std::string& answers) {
   std::string answerFile = dir + "/.answers";
   WriteFile(answerFile, answers);
   int pipeFds[2];

@@ -25,8 +25,8 @@ struct RawMember {
   Bytes data;  // compressed data as stored
   int32_t uncompressedSize = 0;
   Bytes extra;
-  uint16_t time = 0x6000;  // 12:00:00
-  uint16_t date = 0x1C61;  // 1994-03-01
+  uint16_t time = 0x6000;         // 12:00:00
+  uint16_t date = 0x1C61;         // 1994-03-01
   uint16_t nameLength = 0xFFFF;   // 0xFFFF: the name's own length
   uint16_t extraLength = 0xFFFF;  // 0xFFFF: the extra field's own length
 };
@@ -43,7 +43,7 @@ struct ZunzipRun {
 };
 // zunzip with `args` (each passed as one word) in `dir`, standard input from `answers`.
 ZunzipRun RunZunzip(const std::string& dir, const std::vector<std::string>& args,
-              const std::string& answers = "");
+                    const std::string& answers = "");
 // The same on a pseudo-terminal: what a person at a terminal sees, escape sequences and all.
 ZunzipRun RunZunzipOnTerminal(const std::string& dir, const std::vector<std::string>& args);
 

@@ -48,7 +48,9 @@ TEST_P(RepeatExpansion, WritesTheExpandedBytes) {
   EXPECT_EQ(u.file, c.output);
 }
 
-Bytes Repeat(uint8_t b, size_t n) { return Bytes(n, b); }
+Bytes Repeat(uint8_t b, size_t n) {
+  return Bytes(n, b);
+}
 Bytes Join(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -68,12 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
         // V = 45: length 5 + 3, distance (45 >> 6) * 256 + 02 + 1 = 259, back to the 51.
         ExpansionCase{"upper distance bits", 2,
                       Join({{0x90, 0x3F, 0xFF, 0x00},
-                            {0x51, 0x52, 0x53}, Repeat(0x54, 256), {0x90, 0x45, 0x02}}),
-                      Join({Repeat(0, 321), {0x51, 0x52, 0x53}, Repeat(0x54, 256),
+                            {0x51, 0x52, 0x53},
+                            Repeat(0x54, 256),
+                            {0x90, 0x45, 0x02}}),
+                      Join({Repeat(0, 321),
+                            {0x51, 0x52, 0x53},
+                            Repeat(0x54, 256),
                             {0x51, 0x52, 0x53, 0x54, 0x54, 0x54, 0x54, 0x54}})},
         // Before the first byte the window holds zeros: distance 6 from the second byte.
-        ExpansionCase{"copy from before the start", 1, {0x41, 0x90, 0x01, 0x05},
-                      {0x41, 0, 0, 0, 0}}));
+        ExpansionCase{
+            "copy from before the start", 1, {0x41, 0x90, 0x01, 0x05}, {0x41, 0, 0, 0, 0}}));
 
 TEST(Unreduce, LongestDistanceStartsAtTheWritePositionItself) {
   // Factor 4: "D", "C", then copies of the C at distance 1 (90 0F FF 00 is 0F + FF + 3 =
@@ -92,11 +98,11 @@ TEST(Unreduce, LongestDistanceStartsAtTheWritePositionItself) {
 TEST(Unreduce, SingleFollowerStillTakesOneIndexBit) {
   zpack::BitWriter w;
   for (int j = 255; j >= 1; --j) w.Put(0, 6);  // bytes 255..1: no followers
-  w.Put(1, 6);                                  // byte 0: one follower,
-  w.Put('A', 8);                                //   A
-  w.Put(0, 1);                                  // after 0: a follower ...
-  w.Put(0, 1);                                  //   number 0 (one bit even for one): A
-  w.Put('B', 8);                                // after A (no set): the byte B
+  w.Put(1, 6);                                 // byte 0: one follower,
+  w.Put('A', 8);                               //   A
+  w.Put(0, 1);                                 // after 0: a follower ...
+  w.Put(0, 1);                                 //   number 0 (one bit even for one): A
+  w.Put('B', 8);                               // after A (no set): the byte B
   Unpacked u = Unreduce(1, w.Finish(), Text("AB"));
   EXPECT_EQ(u.run.exitCode, 0) << u.run.output;
   EXPECT_EQ(u.file, Text("AB"));
@@ -109,10 +115,10 @@ TEST(Unreduce, FollowerFlagOneReadsAPlainByte) {
   w.Put('X', 8);
   w.Put('Y', 8);
   w.Put('Z', 8);
-  w.Put(1, 1);   // after 0: no follower but ...
-  w.Put(0, 8);   //   the plain byte 00
-  w.Put(0, 1);   // after 0 again: follower ...
-  w.Put(2, 2);   //   number 2: Z
+  w.Put(1, 1);  // after 0: no follower but ...
+  w.Put(0, 8);  //   the plain byte 00
+  w.Put(0, 1);  // after 0 again: follower ...
+  w.Put(2, 2);  //   number 2: Z
   Bytes expected{0x00, 'Z'};
   Unpacked u = Unreduce(3, w.Finish(), expected);
   EXPECT_EQ(u.run.exitCode, 0) << u.run.output;

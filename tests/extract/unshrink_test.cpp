@@ -28,8 +28,7 @@ struct Unpacked {
 // One shrunk member S.BIN whose CRC is that of `expected`.
 Unpacked Unshrink(const Bytes& data, const Bytes& expected, const std::string& answers = "") {
   std::string dir = MakeScratchDir();
-  RawMember m = Member("S.BIN", 1, CrcOf(expected), data,
-                       static_cast<int32_t>(expected.size()));
+  RawMember m = Member("S.BIN", 1, CrcOf(expected), data, static_cast<int32_t>(expected.size()));
   WriteFile(dir + "/T.ZIP", RawArchive({m}));
   Unpacked u;
   u.run = RunZunzip(dir, {"T.ZIP"}, answers);
@@ -54,12 +53,15 @@ TEST(Unshrink, CodeNotYetInTheTableRepeatsThePreviousFirstByte) {
 }
 
 TEST(Unshrink, ThreeWidenEscapesGiveTwelveBitCodes) {
-  Unpacked u = Unshrink(Pack({{66, 9},                // "B"
-                              {256, 9}, {1, 9},       // 10 bits from here
-                              {256, 10}, {1, 10},     // 11 bits
-                              {256, 11}, {1, 11},     // 12 bits
-                              {67, 12},               // "C"; 257 := BC
-                              {257, 12}}),            // "BC"
+  Unpacked u = Unshrink(Pack({{66, 9},  // "B"
+                              {256, 9},
+                              {1, 9},  // 10 bits from here
+                              {256, 10},
+                              {1, 10},  // 11 bits
+                              {256, 11},
+                              {1, 11},      // 12 bits
+                              {67, 12},     // "C"; 257 := BC
+                              {257, 12}}),  // "BC"
                         Text("BCBC"));
   EXPECT_EQ(u.run.exitCode, 0) << u.run.output;
   EXPECT_EQ(u.file, Text("BCBC"));
@@ -69,11 +71,11 @@ TEST(Unshrink, PartialClearAfterTheTableFilledFreesTheLeavesSmallestFirst) {
   // 65 and then 7,935 more codes 65: each makes an entry 65+A, and the last fills 8191.
   std::vector<Code> codes{{65, 9}};
   for (int i = 0; i < 7935; ++i) codes.push_back({65, 9});
-  codes.push_back({65, 9});    // table full: nothing is added
+  codes.push_back({65, 9});  // table full: nothing is added
   codes.push_back({256, 9});
-  codes.push_back({2, 9});     // every entry is a leaf: all of 257..8191 are freed
-  codes.push_back({66, 9});    // "B"; the smallest free code, 257 := A + B
-  codes.push_back({257, 9});   // "AB" (were 257 still free it would decode as "BB")
+  codes.push_back({2, 9});    // every entry is a leaf: all of 257..8191 are freed
+  codes.push_back({66, 9});   // "B"; the smallest free code, 257 := A + B
+  codes.push_back({257, 9});  // "AB" (were 257 still free it would decode as "BB")
   Bytes expected(7937, 'A');
   expected.push_back('B');
   expected.push_back('A');
@@ -90,8 +92,8 @@ TEST(Unshrink, ParentOfASurvivingEntryIsNotClearedInTheSamePass) {
   // The entries made: after 65: 257 := A+A; after 257: 258 := A+A; after 66: 259 := AA+B.
   // 257 and 258 are both "AA"; 259 has 257 as its prefix, so 257 is a parent.
   codes.push_back({256, 9});
-  codes.push_back({2, 9});   // frees 258 and 259 (leaves) and every unused code; 257 stays
-  codes.push_back({67, 9});  // "C"; the smallest free code, 258 := B + C
+  codes.push_back({2, 9});    // frees 258 and 259 (leaves) and every unused code; 257 stays
+  codes.push_back({67, 9});   // "C"; the smallest free code, 258 := B + C
   codes.push_back({257, 9});  // still "AA"
   codes.push_back({258, 9});  // "BC"
   Unpacked u = Unshrink(Pack(codes), Text("AAAABCAABC"));
@@ -131,7 +133,8 @@ TEST(Unshrink, EndlessChainStopsWithStackOverflow) {
   EXPECT_NE(u.run.output.find("\nStack Overflow (8192)!\n"), std::string::npos) << u.run.output;
   EXPECT_EQ(u.run.output.find("Returning to DOS"), std::string::npos);
   // What was decoded before the stop reached the file.
-  EXPECT_EQ(u.file, Text("\x01" "A"));
+  EXPECT_EQ(u.file, Text("\x01"
+                         "A"));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@ using namespace extract_test;
 RawMember Stored(const std::string& name, const Bytes& data) {
   return Member(name, 0, CrcOf(data), data, static_cast<int32_t>(data.size()));
 }
-RawMember Stored(const std::string& name, const std::string& text) { return Stored(name, Text(text)); }
+RawMember Stored(const std::string& name, const std::string& text) {
+  return Stored(name, Text(text));
+}
 
 TEST(Archive, MissingArchiveSaysFileNotFound) {
   std::string dir = MakeScratchDir();
@@ -82,20 +84,20 @@ TEST_P(FatalStops, WriteTheirMessageAndReturnToDos) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FatalStops,
-    testing::Values(
-        FatalCase{"end record first", EndRecordOnly(), "Missing or invalid local file header in T.ZIP"},
-        FatalCase{"garbage", Text("not an archive at all, really"),
-                  "Missing or invalid local file header in T.ZIP"},
-        // A signature cut short reads as FF bytes.
-        FatalCase{"cut in a signature", CutInNextSignature(),
-                  "Missing or invalid local file header in T.ZIP"},
-        // So does a header: its name length becomes FFFF.
-        FatalCase{"cut in a header", CutInHeader(),
-                  "Filename of compressed file exceeds 255 characters!"},
-        FatalCase{"long name", RawArchive({WithLongName()}),
-                  "Filename of compressed file exceeds 255 characters!"},
-        FatalCase{"long extra field", RawArchive({WithLongExtra()}),
-                  "Extra field of compressed file exceeds 255 characters!"}));
+    testing::Values(FatalCase{"end record first", EndRecordOnly(),
+                              "Missing or invalid local file header in T.ZIP"},
+                    FatalCase{"garbage", Text("not an archive at all, really"),
+                              "Missing or invalid local file header in T.ZIP"},
+                    // A signature cut short reads as FF bytes.
+                    FatalCase{"cut in a signature", CutInNextSignature(),
+                              "Missing or invalid local file header in T.ZIP"},
+                    // So does a header: its name length becomes FFFF.
+                    FatalCase{"cut in a header", CutInHeader(),
+                              "Filename of compressed file exceeds 255 characters!"},
+                    FatalCase{"long name", RawArchive({WithLongName()}),
+                              "Filename of compressed file exceeds 255 characters!"},
+                    FatalCase{"long extra field", RawArchive({WithLongExtra()}),
+                              "Extra field of compressed file exceeds 255 characters!"}));
 
 TEST(Archive, NameAndExtraOf255AreRead) {
   std::string dir = MakeScratchDir();
@@ -115,7 +117,8 @@ TEST(Archive, TruncatedMemberDataFailsItsCrcCheck) {
   a.resize(a.size() - 3);
   WriteFile(dir + "/T.ZIP", a);
   ZunzipRun run = RunZunzip(dir, {"T.ZIP"});
-  EXPECT_NE(run.output.find("WARNING: File A.TXT fails CRC check!"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("WARNING: File A.TXT fails CRC check!"), std::string::npos)
+      << run.output;
   EXPECT_EQ(ReadFile(dir + "/A.TXT"), Text("abcde"));
   EXPECT_EQ(run.exitCode, 1);
 }
@@ -167,8 +170,8 @@ TEST(Parameters, DirectoryAndMasksSelectMembers) {
 
 TEST(Parameters, WithoutMasksEveryTopLevelMemberIsTaken) {
   std::string dir = MakeScratchDir();
-  WriteFile(dir + "/T.ZIP", RawArchive({Stored("A.TXT", "a"), Stored("README", "r"),
-                                        Stored("SUB\\C.TXT", "c")}));
+  WriteFile(dir + "/T.ZIP",
+            RawArchive({Stored("A.TXT", "a"), Stored("README", "r"), Stored("SUB\\C.TXT", "c")}));
   ZunzipRun run = RunZunzip(dir, {"T.ZIP"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(FileExists(dir + "/A.TXT"));

@@ -1,4 +1,6 @@
 // The 6x6 font renderer: its colour cycle, its 16-bit addressing and what it leaves alone.
+#include "screens/font_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,11 +8,12 @@
 
 #include "assets/assets.h"
 #include "platform/video.h"
-#include "screens/font_renderer.h"
 
 namespace {
 
-uint8_t* Screen() { return platform::GraphicsMemory(); }
+uint8_t* Screen() {
+  return platform::GraphicsMemory();
+}
 
 class FontRenderer : public testing::Test {
  protected:
@@ -36,7 +39,8 @@ TEST_F(FontRenderer, TheColourRunsThroughTheTextByGlyphRow) {
                               {37, 36, 36, 37, 37, 36},
                               {36, 37, 37, 36, 36, 37}};
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(RowColour(20 + 6 * c, 20 + r), expected[c][r]) << c << "," << r;
+    for (int r = 0; r < 6; ++r)
+      EXPECT_EQ(RowColour(20 + 6 * c, 20 + r), expected[c][r]) << c << "," << r;
   // A full block is a solid 6x6 cell touching the next one.
   for (int x = 20; x < 44; ++x) EXPECT_EQ(Screen()[25 * 320 + x] != 0xAA, true) << x;
   EXPECT_EQ(Screen()[25 * 320 + 44], 0xAA);
@@ -93,7 +97,8 @@ TEST(GlyphTable, TheTellingGlyphsDrawAsTheyShould) {
   screens::DrawString(0, 0, "?");
   const uint8_t rows[6] = {0x70, 0x88, 0x10, 0x20, 0x00, 0x20};
   for (int r = 0; r < 6; ++r)
-    for (int k = 0; k < 6; ++k) EXPECT_EQ(Screen()[r * 320 + k] != 0, (rows[r] & (0x80 >> k)) != 0) << r << "," << k;
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(Screen()[r * 320 + k] != 0, (rows[r] & (0x80 >> k)) != 0) << r << "," << k;
 }
 
 }  // namespace

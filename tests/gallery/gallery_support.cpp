@@ -10,7 +10,8 @@ namespace gallery_test {
 namespace fs = std::filesystem;
 
 std::string OpenEntry(int downs, const char* setup, int menuMs) {
-  std::string script = std::string("type ") + setup + "\\n\nwait " + std::to_string(menuMs) + "\nkey";
+  std::string script =
+      std::string("type ") + setup + "\\n\nwait " + std::to_string(menuMs) + "\nkey";
   for (int i = 0; i < downs; ++i) script += " Down";
   return script + "\nkey Enter\nwait 300\n";
 }
@@ -50,8 +51,10 @@ std::vector<uint8_t> TypedScreen(const std::string& bytes) {
   return cells;
 }
 
-std::string FirstDifference(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected) {
-  if (shown.size() != 4000 || expected.size() != 4000) return "size " + std::to_string(shown.size());
+std::string FirstDifference(const std::vector<uint8_t>& shown,
+                            const std::vector<uint8_t>& expected) {
+  if (shown.size() != 4000 || expected.size() != 4000)
+    return "size " + std::to_string(shown.size());
   for (int i = 0; i < 2000; ++i) {
     int row = i / 80 + 1, column = i % 80 + 1;
     if (row == 25 && column >= 35 && column <= 48) continue;

@@ -18,7 +18,8 @@ std::string ReadSource(const std::string& name);
 std::vector<uint8_t> TypedScreen(const std::string& bytes);
 // The row and column of the first cell where two text screens differ, ignoring the blinking
 // "DiSPLAY DONE" prompt on row 25; empty when they agree.
-std::string FirstDifference(const std::vector<uint8_t>& shown, const std::vector<uint8_t>& expected);
+std::string FirstDifference(const std::vector<uint8_t>& shown,
+                            const std::vector<uint8_t>& expected);
 // The disk folder's files as a run lays them out, with the given extra names.
 std::vector<std::string> DiskListing(const std::vector<std::string>& files,
                                      const std::vector<std::string>& extra = {});

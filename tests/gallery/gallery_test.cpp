@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-
 #include <string>
 #include <vector>
 
@@ -27,7 +26,7 @@ constexpr int kAnsiEntry = 4;    // Downs from entry 1 to entry 5
 constexpr int kReviewEntry = 6;  // to entry 7
 
 const std::vector<std::string> kDiskWithoutArchive = {"MUSIC.mod", "MUSIC2.mod", "picture.pal",
-                                                       "Zephr2.dat"};
+                                                      "Zephr2.dat"};
 
 // Answers "y", then takes a shot of every file shown and presses a key after it.
 std::string VisitAll(int downs, size_t files, const std::string& answer = "type y\\n\n") {
@@ -114,7 +113,8 @@ TEST_P(Answers, DecideWhetherToUnpack) {
   ASSERT_EQ(run.exitCode(), 124) << run.stderrText();
   if (GetParam().unpacks) {
     ASSERT_EQ(run.Row("after", 0), "mode 03h");
-    EXPECT_EQ(FirstDifference(run.Bin("after"), TypedScreen(ReadSource(SourceNames("ANS")[0]))), "");
+    EXPECT_EQ(FirstDifference(run.Bin("after"), TypedScreen(ReadSource(SourceNames("ANS")[0]))),
+              "");
   } else {
     EXPECT_EQ(run.Row("after", 0), "mode 13h");
     EXPECT_EQ(run.FolderListing(), DiskListing({"*"}));
@@ -159,7 +159,8 @@ TEST_P(OverwriteQuestion, KeepsTheFileThatWasThere) {
   o.extraFiles = {{"ORBIT.ANS", mine}};
   std::string script = OpenEntry(kAnsiEntry) + "type y\\n\nwait 800\nshot ask\ntype " +
                        GetParam().key + "\nwait 1000\n";
-  for (int i = 1; i <= 6; ++i) script += "shot file" + std::to_string(i) + "\nkey Space\nwait 600\n";
+  for (int i = 1; i <= 6; ++i)
+    script += "shot file" + std::to_string(i) + "\nkey Space\nwait 600\n";
   Magazine run(script + "shot menu\n", o);
   ASSERT_EQ(run.exitCode(), 124) << run.stderrText();
   bool asked = false;
@@ -176,7 +177,9 @@ TEST_P(OverwriteQuestion, KeepsTheFileThatWasThere) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, OverwriteQuestion,
                          testing::Values(Overwrite{"No", "n", false}, Overwrite{"Yes", "y", true}),
-                         [](const testing::TestParamInfo<Overwrite>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Overwrite>& info) {
+                           return info.param.name;
+                         });
 
 // An archive with reviews only: the ANSI entry unpacks it, types nothing, waits for no key and
 // still removes what it unpacked.
@@ -216,8 +219,9 @@ TEST(AnsiGallery, AMissingArchiveEndsTheProgramWithFileNotFound) {
 
 // Ctrl-Break while a piece is on show ends the program, and what the visit unpacked goes.
 TEST(AnsiGallery, CtrlBreakDuringTheVisitLeavesTheFolderAsItWas) {
-  Magazine run(OpenEntry(kAnsiEntry) + "type y\\n\nwait 1000\nshot shown\nkey Space\nwait 600\n"
-          "key Ctrl+Break\nwait 1000\n");
+  Magazine run(OpenEntry(kAnsiEntry) +
+               "type y\\n\nwait 1000\nshot shown\nkey Space\nwait 600\n"
+               "key Ctrl+Break\nwait 1000\n");
   EXPECT_EQ(run.exitCode(), 255) << run.stderrText();  // DOS's Ctrl-Break end
   EXPECT_EQ(run.Row("shown", 0), "mode 03h");
   EXPECT_EQ(run.FolderListing(), DiskListing({"*"}));

@@ -40,8 +40,10 @@ std::vector<uint8_t> PageLines(const std::vector<uint8_t>& bin) {
 TEST(SavedGame, EveryDownOntoTheLastPageCopiesItAgain) {
   scenario::Options o;
   o.extraFiles = {{"SQ5SAV.ZIP", "an older saved game"}};
-  Magazine run(ToLastPage() + "shot first\nkey Down\nwait 300\nshot again\nkey Up\nwait 300\n"
-               "shot back\nkey Down\nwait 300\nshot forth\n", o);
+  Magazine run(ToLastPage() +
+                   "shot first\nkey Down\nwait 300\nshot again\nkey Up\nwait 300\n"
+                   "shot back\nkey Down\nwait 300\nshot forth\n",
+               o);
   ASSERT_EQ(run.exitCode(), 124) << run.stderrText();
   std::string saved = scenario::ReadFile(std::string(ZEPHYR_DISK) + "/Zephr2.dat");
   ASSERT_FALSE(saved.empty());

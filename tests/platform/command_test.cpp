@@ -36,15 +36,20 @@ class Command : public testing::Test {
   }
   std::string Row(int row) {
     std::string s;
-    for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(platform::TextMemory()[(row - 1) * 160 + c * 2]));
+    for (int c = 0; c < 80; ++c)
+      s.push_back(static_cast<char>(platform::TextMemory()[(row - 1) * 160 + c * 2]));
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
-  uint8_t Attribute(int row, int column) { return platform::TextMemory()[(row - 1) * 160 + (column - 1) * 2 + 1]; }
+  uint8_t Attribute(int row, int column) {
+    return platform::TextMemory()[(row - 1) * 160 + (column - 1) * 2 + 1];
+  }
   std::string folder_;
 };
 
 TEST_F(Command, TypeShowsAnsiArtUpToTheFirstCtrlZ) {
-  Put("ART.ANS", "\x1b[1;33;44mHi\x1b[0m there\r\nnext\x1a" "SAUCE00 hidden");
+  Put("ART.ANS",
+      "\x1b[1;33;44mHi\x1b[0m there\r\nnext\x1a"
+      "SAUCE00 hidden");
   EXPECT_EQ(platform::RunChild("c:\\command.com", "/c Type  ART.ANS "), 0);
   EXPECT_EQ(Row(1), "Hi there");
   EXPECT_EQ(Attribute(1, 1), 0x1E);
@@ -83,11 +88,13 @@ TEST_F(Command, CopyOfAMissingFileCopiesNothing) {
 }
 
 TEST_F(Command, OtherCommandLinesAreBadCommands) {
-  for (const char* tail : {"/c del *.*", "/c type a.ans > b", "/c echo hi | more", "/c format c:"}) {
+  for (const char* tail :
+       {"/c del *.*", "/c type a.ans > b", "/c echo hi | more", "/c format c:"}) {
     platform::SetVideoMode(platform::kModeText);
     platform::RunChild("C:\\command.com", tail);
     std::string first = Row(1);
-    EXPECT_TRUE(first == "Bad command or file name" || first == "Required parameter missing") << tail << ": " << first;
+    EXPECT_TRUE(first == "Bad command or file name" || first == "Required parameter missing")
+        << tail << ": " << first;
   }
   EXPECT_TRUE(fs::is_empty(folder_));
 }

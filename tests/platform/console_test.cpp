@@ -1,10 +1,11 @@
 // The console's read rules: whole numbers and characters from a typed line, as the run-time
 // reads them, with the echo on the text screen.
+#include "platform/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -24,7 +25,8 @@ class Console : public testing::Test {
   }
   std::string Row(int row) {
     std::string s;
-    for (int c = 0; c < 80; ++c) s.push_back(static_cast<char>(platform::TextMemory()[(row - 1) * 160 + c * 2]));
+    for (int c = 0; c < 80; ++c)
+      s.push_back(static_cast<char>(platform::TextMemory()[(row - 1) * 160 + c * 2]));
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
   // Reads a number; the run-time's error number when it stops instead.

@@ -1,5 +1,7 @@
 // The DOS layer: the error codes the run-time reports, names resolved without regard to
 // case, the search with wildcards and attributes, and the sandbox of drive C:.
+#include "platform/dos.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "platform/dos.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -123,7 +123,8 @@ TEST_F(Dos, SearchMatchesDosWildcardsAndAttributes) {
       names.push_back(r.name);
     return names;
   };
-  EXPECT_EQ(find("*.ans", platform::kAttrArchive), (std::vector<std::string>{"ART.ANS", "LOGO.ANS"}));
+  EXPECT_EQ(find("*.ans", platform::kAttrArchive),
+            (std::vector<std::string>{"ART.ANS", "LOGO.ANS"}));
   EXPECT_EQ(find("*.ANS", platform::kAttrDirectory),
             (std::vector<std::string>{"ART.ANS", "DIR.ANS", "LOGO.ANS"}));
   EXPECT_EQ(find("*.*", platform::kAttrArchive).size(), 4u);
@@ -159,11 +160,12 @@ TEST(DosNames, WildcardsMatchAsInADirectoryEntry) {
     const char* mask;
     const char* name;
     bool match;
-  } cases[] = {{"*.*", "ART.ANS", true},     {"*.*", "README", true},
-               {"*.ANS", "art.ans", true},   {"*.ANS", "ART.TXT", false},
+  } cases[] = {{"*.*", "ART.ANS", true},         {"*.*", "README", true},
+               {"*.ANS", "art.ans", true},       {"*.ANS", "ART.TXT", false},
                {"FILE?.TXT", "FILE1.TXT", true}, {"FILE?.TXT", "FILE.TXT", true},
-               {"A*", "ABC.X", false},       {"A*.*", "ABC.X", true}};
-  for (const Case& c : cases) EXPECT_EQ(platform::DosNameMatches(c.mask, c.name), c.match) << c.mask << " " << c.name;
+               {"A*", "ABC.X", false},           {"A*.*", "ABC.X", true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::DosNameMatches(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }
 
 TEST(DosPaths, ExpandFoldsDotsAndUpperCases) {

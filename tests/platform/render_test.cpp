@@ -1,12 +1,13 @@
 // The incremental renderer the window uses must always leave the same picture as a full
 // render, and must say which box changed.
+#include "platform/render.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "platform/render.h"
 #include "platform/video.h"
 
 namespace {

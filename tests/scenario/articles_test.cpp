@@ -34,9 +34,9 @@ std::vector<uint8_t> PictureFile(const Magazine& run) {
 
 TEST(Articles, TheGameReviewPagesToItsEndAndBack) {
   Magazine run(OpenEntry(8) +
-          "shot page1\nkey Down\nwait 100\nshot page2\nkey Down\nwait 100\nshot page3\n"
-          "key Down\nwait 300\nshot page4\nkey Down\nwait 300\nshot page4again\n"
-          "key Up Up Up Up\nwait 300\nshot back\nkey Esc\nwait 100\nshot menu\n");
+               "shot page1\nkey Down\nwait 100\nshot page2\nkey Down\nwait 100\nshot page3\n"
+               "key Down\nwait 300\nshot page4\nkey Down\nwait 300\nshot page4again\n"
+               "key Up Up Up Up\nwait 300\nshot back\nkey Esc\nwait 100\nshot menu\n");
   std::vector<std::vector<uint8_t>> pages;
   for (const char* p : {"page1", "page2", "page3", "page4"}) {
     ASSERT_EQ(run.Row(p, 0), "mode 13h") << p;
@@ -60,7 +60,8 @@ TEST(Articles, TheGameReviewPagesToItsEndAndBack) {
   EXPECT_EQ(Pixels(run.Bin("page4again")), pages[3]);
   // Esc: the menu in the built-in palette.
   std::vector<uint8_t> menu = run.Bin("menu");
-  EXPECT_EQ(Colours(menu), std::vector<uint8_t>(assets::kBuiltInPalette, assets::kBuiltInPalette + 768));
+  EXPECT_EQ(Colours(menu),
+            std::vector<uint8_t>(assets::kBuiltInPalette, assets::kBuiltInPalette + 768));
   int differing = 0;
   for (int i = 0; i < 64000; ++i)
     if (menu[i] != assets::kMenuPicture[i] && (i % 320 < 125 || i % 320 > 175)) ++differing;
@@ -68,16 +69,19 @@ TEST(Articles, TheGameReviewPagesToItsEndAndBack) {
 }
 
 TEST(Articles, KeysTypedAheadTurnOnePageEach) {
-  Magazine run(OpenEntry(2) + "key Down Down Down Down Down\nwait 300\nshot ahead\nkey Esc\nwait 100\n" +
-          "key Enter\nwait 200\nkey Down\nwait 100\nkey Down\nwait 100\nkey Down\nwait 100\n"
-          "key Down\nwait 100\nkey Down\nwait 300\nshot stepped\n");
+  Magazine run(OpenEntry(2) +
+               "key Down Down Down Down Down\nwait 300\nshot ahead\nkey Esc\nwait 100\n" +
+               "key Enter\nwait 200\nkey Down\nwait 100\nkey Down\nwait 100\nkey Down\nwait 100\n"
+               "key Down\nwait 100\nkey Down\nwait 300\nshot stepped\n");
   EXPECT_EQ(Pixels(run.Bin("ahead")), Pixels(run.Bin("stepped")));
 }
 
 TEST(Articles, OnlyEscLeavesAndTheNextOpeningStartsOnPageOne) {
-  Magazine run(OpenEntry(1) + "shot first\nkey Down\nwait 100\nkey x Enter Space Left Right PgUp PgDn\n"
-          "wait 300\nshot second\nclick 400 10\nwait 300\nshot stillsecond\nkey Esc\nwait 100\n"
-          "key Enter\nwait 300\nshot again\n");
+  Magazine run(
+      OpenEntry(1) +
+      "shot first\nkey Down\nwait 100\nkey x Enter Space Left Right PgUp PgDn\n"
+      "wait 300\nshot second\nclick 400 10\nwait 300\nshot stillsecond\nkey Esc\nwait 100\n"
+      "key Enter\nwait 300\nshot again\n");
   EXPECT_NE(Pixels(run.Bin("first")), Pixels(run.Bin("second")));
   EXPECT_EQ(Pixels(run.Bin("second")), Pixels(run.Bin("stillsecond")));
   EXPECT_EQ(Pixels(run.Bin("again")), Pixels(run.Bin("first")));
@@ -116,7 +120,8 @@ TEST(Articles, APaletteFileLongerThan768BytesUsesTheFirst768) {
 TEST(Greets, FadesOutWritesTheLinesInTheBlueRampAndFadesBackIn) {
   std::string script = "type 3\\n\nwait 40\nkey Up\nwait 30\nkey Enter\n";
   for (int i = 0; i < 70; ++i) script += "wait 10\nshot f" + std::to_string(i) + "\n";
-  script += "key Up Down x\nwait 100\nshot lines\nkey Esc\nwait 100\nshot dark\nwait 700\nshot back\n";
+  script +=
+      "key Up Down x\nwait 100\nshot lines\nkey Esc\nwait 100\nshot dark\nwait 700\nshot back\n";
   Magazine run(script);
   // Register 15 (63, 63, 63) fades through these values, one load every 20 ms.
   std::vector<int> seen;
@@ -152,7 +157,8 @@ TEST(Greets, FadesOutWritesTheLinesInTheBlueRampAndFadesBackIn) {
   std::vector<uint8_t> dark = run.Bin("dark");
   for (int i = 0; i < 64000; ++i) ASSERT_EQ(dark[i], 0);
   std::vector<uint8_t> back = run.Bin("back");
-  EXPECT_EQ(Colours(back), std::vector<uint8_t>(assets::kBuiltInPalette, assets::kBuiltInPalette + 768));
+  EXPECT_EQ(Colours(back),
+            std::vector<uint8_t>(assets::kBuiltInPalette, assets::kBuiltInPalette + 768));
 }
 
 }  // namespace

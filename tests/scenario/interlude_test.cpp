@@ -71,7 +71,8 @@ TEST(Interlude, OutOfMemoryForItsTuneReturnsToTheMenu) {
   EXPECT_NE(run.Text("notice").empty(), true);
   EXPECT_EQ(run.Row("notice", 0), "mode 03h");
   bool said = false;
-  for (const std::string& row : run.Text("notice")) said = said || row.find("Out of memory") != std::string::npos;
+  for (const std::string& row : run.Text("notice"))
+    said = said || row.find("Out of memory") != std::string::npos;
   EXPECT_TRUE(said);
   EXPECT_EQ(run.Row("back", 0), "mode 13h");
 }

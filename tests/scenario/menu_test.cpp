@@ -39,7 +39,8 @@ TEST(Menu, TheArrowSweepsRightThenSwingsInACycleOf25Passes) {
     for (int x = 142; x >= 130 && expected.size() < 60; --x) expected.push_back(x);
     for (int x = 131; x <= 142 && expected.size() < 60; ++x) expected.push_back(x);
   }
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(ArrowX(run.Bin("p" + std::to_string(i + 1)), 2), expected[i]) << "pass " << i + 1;
+  for (int i = 0; i < 60; ++i)
+    EXPECT_EQ(ArrowX(run.Bin("p" + std::to_string(i + 1)), 2), expected[i]) << "pass " << i + 1;
 }
 
 TEST(Menu, UpOnTheFirstEntryWrapsToTheLastAndDownComesBack) {
@@ -59,12 +60,15 @@ bool SameOutsideArrowStrip(const std::vector<uint8_t>& a, const std::vector<uint
   return std::equal(a.begin() + 64000, a.end(), b.begin() + 64000);
 }
 
-bool ShowsAdvert(const Magazine& run, const std::string& shot) { return run.Row(shot, 0) == "mode 03h"; }
+bool ShowsAdvert(const Magazine& run, const std::string& shot) {
+  return run.Row(shot, 0) == "mode 03h";
+}
 
 TEST(Menu, TheInterludeRunsOnceOnThe99thPass) {
   // Silent menu: pass n ends at about 20 n ms. Pass 98 is still the menu, pass 99 the advert.
-  Magazine run("type 3\\n\nwait 1950\nshot before\nwait 40\nshot during\nwait 500\nkey Space\n"
-          "wait 600\nshot after\nwait 6000\nshot later\n");
+  Magazine run(
+      "type 3\\n\nwait 1950\nshot before\nwait 40\nshot during\nwait 500\nkey Space\n"
+      "wait 600\nshot after\nwait 6000\nshot later\n");
   EXPECT_EQ(run.Row("before", 0), "mode 13h");
   EXPECT_TRUE(ShowsAdvert(run, "during"));
   EXPECT_EQ(run.Row("after", 0), "mode 13h");
@@ -73,8 +77,9 @@ TEST(Menu, TheInterludeRunsOnceOnThe99thPass) {
 
 TEST(Menu, TimeSpentInAHandlerDoesNotBringTheInterludeCloser) {
   // Entry 1 opens after about 20 passes; 3 s in the article do not count as passes.
-  Magazine run("type 3\\n\nwait 400\nkey Enter\nwait 3000\nkey Esc\nwait 1000\nshot menu\n"
-          "wait 1200\nshot advert\n");
+  Magazine run(
+      "type 3\\n\nwait 400\nkey Enter\nwait 3000\nkey Esc\nwait 1000\nshot menu\n"
+      "wait 1200\nshot advert\n");
   EXPECT_EQ(run.Row("menu", 0), "mode 13h");
   EXPECT_TRUE(ShowsAdvert(run, "advert"));
 }
@@ -83,8 +88,10 @@ TEST(Menu, TheAdvertisementPlaysItsOwnTuneAndTheMainTuneComesBack) {
   scenario::Options o;
   o.wav = true;
   // Sound Blaster: passes of 10 ms, so the advert comes at about 1 s.
-  Magazine run("type 1\\n\nwait 800\nshot menu\nwait 1200\nshot advert\nwait 2000\nkey Esc\nwait 1500\n"
-          "shot back\n", o);
+  Magazine run(
+      "type 1\\n\nwait 800\nshot menu\nwait 1200\nshot advert\nwait 2000\nkey Esc\nwait 1500\n"
+      "shot back\n",
+      o);
   EXPECT_TRUE(ShowsAdvert(run, "advert"));
   EXPECT_EQ(run.Row("back", 0), "mode 13h");
   std::vector<int16_t> wav = run.Wav();
@@ -118,7 +125,9 @@ TEST(Menu, EscShowsTheSignOffAndEndsWithZero) {
 }
 
 TEST(Menu, TheSignOffBrightensFromDarkGreyToWhite) {
-  Magazine run("type 3\\n\nwait 40\nkey Esc\nwait 100\nshot grey\nwait 200\nshot light\nwait 200\nshot white\n");
+  Magazine run(
+      "type 3\\n\nwait 40\nkey Esc\nwait 100\nshot grey\nwait 200\nshot light\nwait 200\nshot "
+      "white\n");
   auto first = [&](const char* shot) { return run.Bin(shot)[1]; };
   EXPECT_EQ(first("grey") & 0x0F, 8);
   EXPECT_EQ(first("light") & 0x0F, 7);
@@ -159,8 +168,8 @@ class MenuClicks : public testing::TestWithParam<Click> {};
 
 TEST_P(MenuClicks, OpenTheEntryUnderThePointer) {
   const Click& c = GetParam();
-  Magazine run("type 3\\n\nwait 40\nshot menu\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) +
-          "\nwait 800\nshot opened\n");
+  Magazine run("type 3\\n\nwait 40\nshot menu\nclick " + std::to_string(c.x) + " " +
+               std::to_string(c.y) + "\nwait 800\nshot opened\n");
   if (c.entry == 0) {
     EXPECT_EQ(run.Row("opened", 0), "mode 13h");
     EXPECT_TRUE(SameOutsideArrowStrip(run.Bin("menu"), run.Bin("opened")));
@@ -172,13 +181,12 @@ TEST_P(MenuClicks, OpenTheEntryUnderThePointer) {
 INSTANTIATE_TEST_SUITE_P(
     HitTable, MenuClicks,
     testing::Values(Click{340, 0, 1}, Click{400, 17, 1}, Click{341, 21, 2}, Click{348, 58, 3},
-                    Click{343, 62, 4}, Click{600, 96, 5}, Click{345, 100, 6},
-                    Click{346, 137, 7}, Click{347, 140, 8}, Click{348, 177, 9},
-                    Click{349, 192, 10},
+                    Click{343, 62, 4}, Click{600, 96, 5}, Click{345, 100, 6}, Click{346, 137, 7},
+                    Click{347, 140, 8}, Click{348, 177, 9}, Click{349, 192, 10},
                     // misses: left of every bound, the gaps between buttons, entry 3's bound
                     Click{339, 10, 0}, Click{400, 18, 0}, Click{400, 38, 0}, Click{345, 50, 0},
-                    Click{400, 78, 0}, Click{400, 98, 0}, Click{400, 139, 0},
-                    Click{400, 178, 0}, Click{400, 195, 0}, Click{348, 193, 0}),
+                    Click{400, 78, 0}, Click{400, 98, 0}, Click{400, 139, 0}, Click{400, 178, 0},
+                    Click{400, 195, 0}, Click{348, 193, 0}),
     [](const testing::TestParamInfo<Click>& info) {
       const Click& c = info.param;
       return "x" + std::to_string(c.x) + "y" + std::to_string(c.y) +
@@ -187,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MenuClicks, Entry6AndEntry7ShareTwoRows) {
   // y 120 is in both ranges: entry 6's article opens, and after Esc entry 7's gallery.
-  Magazine run("type 3\\n\nwait 40\nclick 400 120\nwait 300\nshot article\nkey Esc\nwait 300\nshot gallery\n");
+  Magazine run(
+      "type 3\\n\nwait 40\nclick 400 120\nwait 300\nshot article\nkey Esc\nwait 300\nshot "
+      "gallery\n");
   EXPECT_EQ(run.Row("article", 0), "mode 13h");
   EXPECT_EQ(run.Bin("article"), OpenedByKeyboard(6));
   EXPECT_EQ(run.Row("gallery", 0), "mode 03h");

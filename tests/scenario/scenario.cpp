@@ -101,7 +101,9 @@ std::vector<int16_t> Magazine::Wav() const {
   return samples;
 }
 
-bool Magazine::HasFile(const std::string& name) const { return fs::exists(disk_ + "/" + name); }
+bool Magazine::HasFile(const std::string& name) const {
+  return fs::exists(disk_ + "/" + name);
+}
 
 std::vector<std::string> Magazine::FolderListing() const {
   std::vector<std::string> names;

@@ -12,7 +12,7 @@ struct Options {
   // the default is all of them.
   std::vector<std::string> diskFiles = {"*"};
   std::vector<std::string> environment;  // extra NAME=VALUE pairs
-  bool wav = false;                       // ZEPHYR_WAV=run.wav
+  bool wav = false;                      // ZEPHYR_WAV=run.wav
   // Files laid beside the magazine before the run: name and contents.
   std::vector<std::pair<std::string, std::string>> extraFiles;
 };

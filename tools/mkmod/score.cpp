@@ -88,7 +88,8 @@ Score ParseScore(const std::string& text) {
         instrument.params[words[i].substr(0, equals)] = words[i].substr(equals + 1);
       }
       for (const InstrumentSpec& other : score.instruments) {
-        if (other.name == instrument.name) Fail(lineNumber, "instrument " + instrument.name + " twice");
+        if (other.name == instrument.name)
+          Fail(lineNumber, "instrument " + instrument.name + " twice");
       }
       score.instruments.push_back(instrument);
     } else if (head == "drum" && (words.size() == 3 || words.size() == 4)) {

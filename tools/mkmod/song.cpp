@@ -164,7 +164,8 @@ Song BuildSong(const Score& score) {
   PutTiming(song.patterns[song.order[0]], score.speed, score.tempo);
 
   for (const auto& [instrument, quality] : table.requests) {
-    std::vector<int> tones = PlaysChords(*instrument) ? ChordIntervals(quality) : std::vector<int>{0};
+    std::vector<int> tones =
+        PlaysChords(*instrument) ? ChordIntervals(quality) : std::vector<int>{0};
     Sample sample = SynthesizeSample(*instrument, tones);
     if (!quality.empty() || PlaysChords(*instrument))
       sample.name += " " + (quality.empty() ? "maj" : quality);

@@ -186,7 +186,8 @@ Sample SynthesizeSustained(const InstrumentSpec& instrument, Params& params,
 
 // A struck tone that dies away: upper partials fade sooner, as on a plucked string or a
 // tine, so that chords struck with it shimmer and then soften.
-Sample SynthesizePluck(const InstrumentSpec& instrument, Params& params, const std::vector<int>& tones) {
+Sample SynthesizePluck(const InstrumentSpec& instrument, Params& params,
+                       const std::vector<int>& tones) {
   const double base = NoteFrequency(InstrumentBase(instrument));
   const std::string wave = params.Text("wave", "triangle");
   const double width = params.Number("width", 0.5);

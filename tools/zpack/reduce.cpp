@@ -16,8 +16,12 @@ constexpr int kMaxChain = 96;
 // literal 90h: four is the shortest repeat worth sending anyway.
 constexpr int kMinMatch = 4;
 
-int LengthMask(int factor) { return 0xFF >> factor; }
-int MaxDistance(int factor) { return 256 << factor; }
+int LengthMask(int factor) {
+  return 0xFF >> factor;
+}
+int MaxDistance(int factor) {
+  return 256 << factor;
+}
 
 uint32_t Hash(const uint8_t* p) {
   uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
@@ -114,7 +118,8 @@ std::vector<uint8_t> Reduce(const std::vector<uint8_t>& data, int factor) {
     uint64_t bestCost = 8 * total;
     int best = 0;
     uint64_t inSet = 0;
-    for (int size = 1; size <= std::min<int>(kMaxFollowers, static_cast<int>(order.size())); ++size) {
+    for (int size = 1; size <= std::min<int>(kMaxFollowers, static_cast<int>(order.size()));
+         ++size) {
       inSet += counts[j][order[size - 1]];
       uint64_t cost = 8ull * size + inSet * (1 + IndexWidth(size)) + (total - inSet) * 9;
       if (cost < bestCost) {

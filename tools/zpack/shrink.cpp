@@ -39,7 +39,9 @@ void InitModel(Model& m) {
   m.freeIndex = kFirstFree;
 }
 
-bool Live(const Model& m, int code) { return code < 256 || (m.prefix[code] != kNone && m.usable[code]); }
+bool Live(const Model& m, int code) {
+  return code < 256 || (m.prefix[code] != kNone && m.usable[code]);
+}
 
 void Add(Model& m, int p, int s) {
   if (m.freeIndex > kTableSize - 1) return;

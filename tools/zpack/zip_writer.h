@@ -8,9 +8,9 @@
 namespace zpack {
 
 struct Member {
-  std::string name;  // stored as given
-  int method = 0;    // 0 stored, 1 shrunk, 2-5 reduced with factor 1-4
-  uint32_t dosTime = 0;  // date in the high 16 bits, time in the low 16
+  std::string name;           // stored as given
+  int method = 0;             // 0 stored, 1 shrunk, 2-5 reduced with factor 1-4
+  uint32_t dosTime = 0;       // date in the high 16 bits, time in the low 16
   std::vector<uint8_t> data;  // uncompressed
 };
 

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
   if (members.empty()) return Usage();
   std::vector<uint8_t> bytes = zpack::BuildArchive(members);
   std::ofstream out(archive, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) {
     std::fprintf(stderr, "zpack: cannot write %s\n", archive.c_str());
     return 1;

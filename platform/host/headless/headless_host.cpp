@@ -149,6 +149,8 @@ class HeadlessHost : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeHeadlessHost() { return std::make_unique<HeadlessHost>(); }
+std::unique_ptr<Host> MakeHeadlessHost() {
+  return std::make_unique<HeadlessHost>();
+}
 
 }  // namespace host

@@ -29,8 +29,8 @@ void FillDevice(void*, Uint8* out, int length) {
   int rate = platform::MusicOutputRate();
   if (!a.stream || rate != a.streamRate) {
     if (a.stream) SDL_FreeAudioStream(a.stream);
-    a.stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, a.obtained.format, a.obtained.channels, a.obtained.freq);
+    a.stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, a.obtained.format, a.obtained.channels,
+                                  a.obtained.freq);
     a.streamRate = rate;
   }
   int filled = 0;

@@ -115,7 +115,8 @@ class SdlHost final : public Host {
       if (now >= deadline || closeRequested_) break;
       // A short wait (the menu's 10 ms passes) sleeps right through: what fell due meanwhile
       // is served when it ends, a few milliseconds late at most, with one wake-up a pass.
-      uint64_t wake = ms <= kShortWaitMs ? deadline : std::min({deadline, nextPumpUs_, NextDueUs(now)});
+      uint64_t wake =
+          ms <= kShortWaitMs ? deadline : std::min({deadline, nextPumpUs_, NextDueUs(now)});
       if (wake > now) std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
     }
     NoteClose();
