@@ -117,6 +117,10 @@ bool Display::Present(uint64_t ms, bool force) {
   return true;
 }
 
+void Display::SetTitle(const char* title) {
+  if (window_) SDL_SetWindowTitle(window_, title);
+}
+
 void Display::ToggleFullscreen() {
   if (!window_) return;
   bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -35,6 +35,7 @@ class Display {
   // (after it was resized or uncovered). True when something was sent to the window.
   bool Present(uint64_t ms, bool force);
   void ToggleFullscreen();
+  void SetTitle(const char* title);
 
   // The picture's place in window coordinates (as mouse events give them).
   Rect PictureInWindow() const;

@@ -147,9 +147,13 @@ class SdlHost final : public Host {
     NoteClose();
   }
 
-  void OnExit(int) override {
+  void OnExit(int exitCode) override {
     if (std::getenv("ZEPHYR_SHOTS")) WriteShot(ShotFolder(), "exit", NowMs());
     sdl::CloseAudio();
+    // On DOS the last screen stayed up above the prompt: the credits, the set-up screen after
+    // "Exit To DOS", a run-time error. The window keeps it until the reader is done with it,
+    // unless a script runs the show or the reader already broke off or closed the window.
+    if (!script_.Active() && !closeRequested_ && exitCode != 255) HoldLastScreen();
   }
 
  private:
@@ -159,6 +163,25 @@ class SdlHost final : public Host {
     return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
   }
   uint64_t NowUs() const { return ClockUs() - startUs_; }
+
+  void HoldLastScreen() {
+    display_.SetTitle("Zephyr #4 - ended: press a key or close the window");
+    platform::ClearKeyBuffer();
+    exposed_ = true;
+    for (;;) {
+      PresentIfDue();
+      SDL_Event event;
+      if (!SDL_WaitEventTimeout(&event, 100)) continue;
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F12) {
+        Handle(event);  // a screenshot of the last screen
+        continue;
+      }
+      if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_QUIT)
+        return;
+      Handle(event);
+      if (closeRequested_) return;
+    }
+  }
 
   static bool InputWaiting() { return platform::KeyBufferFree() < 15 || platform::BreakPending(); }
 
