@@ -450,7 +450,7 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
     // Hidden, system and directory entries only when the mask asks for them.
     return (a & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~attributes) == 0;
   };
-  auto* found = new std::vector<SearchRecord>();
+  auto found = std::make_shared<std::vector<SearchRecord>>();
   auto add = [&](const std::string& hostName) {
     struct stat st;
     std::string full = dir + "/" + hostName;
@@ -500,8 +500,7 @@ int FindNext(SearchRecord& record) {
 }
 
 void FindClose(SearchRecord& record) {
-  delete record.pending;
-  record.pending = nullptr;
+  record.pending.reset();
 }
 
 int AllocateMemory(uint32_t bytes, void** block) {

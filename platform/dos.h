@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ struct SearchRecord {
   uint32_t time = 0;
   int64_t size = 0;
   // search state
-  std::vector<SearchRecord>* pending = nullptr;
+  std::shared_ptr<std::vector<SearchRecord>> pending;  // what FindNext gives out next
 };
 // FindFirst/FindNext: 0, or 18 when no (further) entry is found, 3 for a missing path.
 // Normal files are always found; hidden, system and directory entries only when the mask
