@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/assets.h"
 #include "scenario.h"
 
 namespace {
@@ -202,6 +203,37 @@ TEST(MenuClicks, Entry6AndEntry7ShareTwoRows) {
   EXPECT_EQ(run.Bin("article"), OpenedByKeyboard(6));
   EXPECT_EQ(run.Row("gallery", 0), "mode 03h");
   EXPECT_NE(run.Row("gallery", 2).find("Reviews's"), std::string::npos) << run.Row("gallery", 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A button still held when a handler returns opens the entry again.
+TEST(MenuClicks, AButtonStillHeldOpensAgain) {
+  Magazine run(
+      "type 3\\n\nwait 40\nmouse 400 10\npress\nwait 300\nshot first\nkey Esc\nwait 300\n"
+      "shot again\nrelease\nkey Esc\nwait 300\nshot menu\n");
+  EXPECT_EQ(run.Bin("first"), OpenedByKeyboard(1));
+  EXPECT_EQ(run.Bin("again"), run.Bin("first"));
+  EXPECT_EQ(run.Row("menu", 0), "mode 13h");
+  EXPECT_GT(ArrowX(run.Bin("menu"), 2), 0);
+}
+
+// After entry 2's handler the silent loop asks the driver again, so the tests of entries 3 to
+// 10 in that pass see where the pointer is now; the loop with music keeps the old position.
+TEST(MenuClicks, TheSilentLoopLooksAtThePointerAgainAfterEntry2) {
+  const std::string script =
+      "wait 40\nmouse 400 30\npress\nwait 200\nrelease\nmouse 400 50\nkey Esc\nwait 300\nshot "
+      "after\n";
+  Magazine silent("type 3\\n\n" + script);
+  EXPECT_EQ(silent.Bin("after"), OpenedByKeyboard(3));  // the news, opened in the same pass
+  Magazine music("type 1\\n\n" + script);
+  EXPECT_EQ(music.Row("after", 0), "mode 13h");
+  EXPECT_NE(music.Bin("after").size(), 0u);
+  std::vector<uint8_t> after = music.Bin("after");
+  EXPECT_EQ(std::vector<uint8_t>(after.begin() + 64000, after.end()),
+            std::vector<uint8_t>(assets::kBuiltInPalette, assets::kBuiltInPalette + 768));
 }
 
 }  // namespace
