@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/music.h"
 
 namespace platform {
 
@@ -19,10 +18,6 @@ void RuntimeError(int code, const std::string& place) {
   // The window closes with the program, so say it where the user started it too.
   std::fprintf(stderr, "%s\n", message.c_str());
   throw ProgramEnd{code};
-}
-
-void FinishProgram() {
-  MusicStop();
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The ends of the program. Every end unwinds to the entry point as a ProgramEnd, which only
-// main catches, so the music is stopped and files are closed on the way.
+// the entry point catches, so files are closed on the way and the music can be stopped there.
 #pragma once
 #include <string>
 
@@ -12,8 +12,5 @@ struct ProgramEnd {
 [[noreturn]] void EndProgram(int code);
 // "Runtime error NNN at PLACE." on the console, then the end with that code.
 [[noreturn]] void RuntimeError(int code, const std::string& place);
-
-// Run by main once a ProgramEnd has arrived: stops the music.
-void FinishProgram();
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/host/host.h"
 #include "platform/machine.h"
+#include "platform/music.h"
 #include "platform/program.h"
 #include "shell/startup.h"
 
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
   } catch (const platform::ProgramEnd& end) {
     code = end.exitCode;
   }
-  platform::FinishProgram();
+  // Every end of the program, run-time error stops included, silences the tune first.
+  platform::MusicStop();
   host::Current().OnExit(code);
   host::Install(nullptr);
   return code;
