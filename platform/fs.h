@@ -1,0 +1,101 @@
+// The one way the programs write to the disk. A Folder is a host folder opened once as the
+// root; below it every name is a relative path with '/' between its components
+// ("ART/ZEPHYR.ANS"). Nothing is ever written outside the root:
+//  - absolute names, "." and ".." components, empty components and NUL bytes are refused;
+//  - every folder on the way is opened without following a symbolic link, one component at
+//    a time from the root, and the entry itself is never followed either;
+//  - replacing a file replaces its directory entry: the new content is written under a
+//    temporary name in the same folder and renamed over the old entry when the file is
+//    finished, so another hard link to the old file keeps its content and a symbolic link is
+//    replaced, never written through.
+// The root itself may be a link: it is the folder the user chose.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class FsStatus {
+  kOk,
+  kNotFound,      // no entry of that name
+  kPathNotFound,  // a folder on the way is missing
+  kExists,        // a new entry was asked for where one is
+  kLink,          // a symbolic link on the way, or as the entry itself where none may be
+  kNotDirectory,  // a component on the way is not a folder
+  kIsDirectory,   // a file operation on a folder
+  kNotEmpty,      // a folder to remove still holds entries
+  kUnsafeName,    // absolute, "..", ".", empty component or NUL
+  kAccessDenied,
+  kNoSpace,
+  kTooManyOpen,
+  kIoError,
+};
+// A short English phrase for a status ("leads through a symbolic link").
+const char* FsStatusText(FsStatus status);
+
+// What identifies a file on the host whatever its names: device and inode.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+enum class EntryKind { kNone, kFile, kDirectory, kLink, kOther };
+
+struct EntryInfo {
+  EntryKind kind = EntryKind::kNone;
+  FileIdentity identity;
+  uint64_t size = 0;
+  int64_t modified = 0;  // seconds since 1970
+  bool ownerWritable = true;
+  uint32_t links = 0;
+};
+
+// A file being written. Its stream is open for reading and writing; Finish puts the file in
+// place (a replacement is renamed over the old entry then) and closes it. A file destroyed
+// unfinished is finished the same way, as DOS closes what a program left open.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual std::FILE* Stream() = 0;
+  // The modification time the file gets when it is finished (seconds since 1970).
+  virtual void SetModified(int64_t seconds) = 0;
+  virtual FileIdentity Identity() const = 0;
+  virtual FsStatus Finish() = 0;
+};
+
+enum class CreateMode {
+  kNew,      // fails with kExists when any entry (a dangling link too) has the name
+  kReplace,  // a new file, or the replacement of the entry of that name (not a folder)
+};
+
+class Folder {
+ public:
+  virtual ~Folder() = default;
+  virtual const std::string& HostPath() const = 0;
+  virtual FsStatus Create(const std::string& name, CreateMode mode,
+                          std::unique_ptr<OutputFile>* file) = 0;
+  virtual FsStatus MakeDirectory(const std::string& name) = 0;
+  // Removes a file, a link (never what it points to) or an empty folder.
+  virtual FsStatus Remove(const std::string& name) = 0;
+  // Moves an entry within the root, replacing whatever non-folder entry `to` names.
+  virtual FsStatus Rename(const std::string& from, const std::string& to) = 0;
+  // The entry itself: a link is reported as a link.
+  virtual FsStatus Stat(const std::string& name, EntryInfo* info) = 0;
+  // The names in a folder of the root ("" for the root itself), without "." and "..".
+  virtual FsStatus List(const std::string& name, std::vector<std::string>* names) = 0;
+  // Small files kept by the programs themselves (a journal): appended to and read whole,
+  // never through a link. Append creates the file and makes the data durable before it returns.
+  virtual FsStatus Append(const std::string& name, const std::string& bytes) = 0;
+  virtual FsStatus ReadWhole(const std::string& name, std::string* bytes) = 0;
+};
+
+// Opens `hostFolder` as a root (following a link there: that is the user's choice).
+std::unique_ptr<Folder> OpenFolder(const std::string& hostFolder, FsStatus* status = nullptr);
+// The identity of a file the program holds open for reading.
+bool IdentityOfStream(std::FILE* stream, FileIdentity* identity);
+
+}  // namespace platform
