@@ -31,6 +31,7 @@ void FillCells(AnsiScreen& s, int from, int to) {  // cell indexes, `to` exclusi
 }
 
 void ScrollUp(AnsiScreen& s) {
+  ++s.scrolls;
   std::copy(s.cells + kColumns * 2, s.cells + kColumns * kRows * 2, s.cells);
   FillCells(s, kColumns * (kRows - 1), kColumns * kRows);
 }

@@ -21,6 +21,7 @@ struct AnsiScreen {
   int background = 0;
   int savedColumn = 0;
   int savedRow = 0;
+  int scrolls = 0;  // rows pushed off the top so far, for checking that art fits the screen
   // parser state
   int state = 0;
   int params[16] = {};

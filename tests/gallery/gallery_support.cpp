@@ -51,6 +51,29 @@ std::vector<uint8_t> TypedScreen(const std::string& bytes) {
   return cells;
 }
 
+Layout TypedLayout(const std::string& bytes) {
+  std::vector<uint8_t> cells(4000, 0);
+  platform::AnsiScreen screen;
+  platform::AnsiReset(screen, cells.data());
+  Layout layout;
+  std::string_view shown = std::string_view(bytes).substr(0, bytes.find('\x1a'));
+  for (char c : shown) {
+    int row = screen.row;
+    std::vector<uint8_t> before = cells;
+    platform::AnsiFeed(screen, static_cast<uint8_t>(c));
+    // A written character is the one change on the row the cursor stood on.
+    if (screen.scrolls == layout.scrolls && cells != before)
+      layout.lowestRow = std::max(layout.lowestRow, row + 1);
+    layout.scrolls = screen.scrolls;
+  }
+  // SAUCE: the last 128 bytes, "SAUCE00", the number of rows at offset 98 (little-endian).
+  if (bytes.size() >= 128 && bytes.compare(bytes.size() - 128, 7, "SAUCE00") == 0) {
+    size_t at = bytes.size() - 128 + 98;
+    layout.sauceRows = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+  }
+  return layout;
+}
+
 std::string FirstDifference(const std::vector<uint8_t>& shown,
                             const std::vector<uint8_t>& expected) {
   if (shown.size() != 4000 || expected.size() != 4000)

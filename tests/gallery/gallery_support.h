@@ -16,6 +16,15 @@ std::string ReadSource(const std::string& name);
 // The 4,000 bytes of text memory after DOS typed `bytes` with ANSI.SYS loaded onto a clear
 // screen (TYPE stops at the first Ctrl-Z).
 std::vector<uint8_t> TypedScreen(const std::string& bytes);
+// How a piece lays itself out when typed onto a clear screen: the rows that scrolled off the
+// top on the way, the lowest row (1-based) a character was written on, and the height its
+// SAUCE record gives (0 without one).
+struct Layout {
+  int scrolls = 0;
+  int lowestRow = 0;
+  int sauceRows = 0;
+};
+Layout TypedLayout(const std::string& bytes);
 // The row and column of the first cell where two text screens differ, ignoring the blinking
 // "DiSPLAY DONE" prompt on row 25; empty when they agree.
 std::string FirstDifference(const std::vector<uint8_t>& shown,

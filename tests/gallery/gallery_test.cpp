@@ -76,11 +76,15 @@ INSTANTIATE_TEST_SUITE_P(Entries, BothGalleries,
                          [](const testing::TestParamInfo<Kind>& info) { return info.param.name; });
 
 // A few cells of the pieces checked by eye against the drawings: each artist signs the last
-// row, which ends up on row 24 once the piece has scrolled into place.
+// row, row 24, and the titles above the pictures stay on the screen.
 TEST(AnsiGallery, EachPieceEndsWithItsSignatureOnRow24) {
   const std::map<std::string, std::string> signatures = {
       {"LAMPLIT.ANS", "juniper"}, {"MOTHLITE.ANS", "flint"}, {"ORBIT.ANS", "fennec"},
       {"VALLEY.ANS", "sable"},    {"VIGIL.ANS", "quill"},    {"ZEPHYR.ANS", "vellum"}};
+  const std::map<std::string, std::string> titles = {
+      {"LAMPLIT.ANS", "pull up a chair, the lamp is lit"},
+      {"MOTHLITE.ANS", "mothlight presents"},
+      {"ZEPHYR.ANS", "zephyr gallery"}};
   std::vector<std::string> names = SourceNames("ANS");  // in the order they are shown
   ASSERT_EQ(names.size(), signatures.size());
   Magazine run(VisitAll(kAnsiEntry, signatures.size()));
@@ -89,14 +93,36 @@ TEST(AnsiGallery, EachPieceEndsWithItsSignatureOnRow24) {
     std::string shot = "file" + std::to_string(i + 1);
     std::string row = run.Row(shot, 24);
     EXPECT_NE(row.find(signatures.at(names[i])), std::string::npos) << names[i] << ": " << row;
+    if (titles.count(names[i])) {
+      EXPECT_NE(run.Row(shot, 1).find(titles.at(names[i])), std::string::npos)
+          << names[i] << ": " << run.Row(shot, 1);
+    }
     if (names[i] == "ZEPHYR.ANS") logoShot = shot;
   }
   // The logo's chrome: the top row of its letters is white full blocks, bright on black.
   std::vector<uint8_t> logo = run.Bin(logoShot);
-  int row = 8, column = 2;  // the Z's top bar, after two rows scrolled away
+  int row = 8, column = 2;  // the Z's top bar
   EXPECT_EQ(logo[((row - 1) * 80 + column - 1) * 2], 0xDB);
   EXPECT_EQ(logo[((row - 1) * 80 + column - 1) * 2 + 1], 0x0F);
 }
+
+class EveryPiece : public testing::TestWithParam<std::string> {};
+
+// Art of the time was drawn for the screen DOS left it on: typed from a cleared screen, a
+// piece must not scroll, so every row it draws is still there when "DiSPLAY DONE" blinks on
+// row 25 below it, and its SAUCE record tells the height it really has.
+TEST_P(EveryPiece, DrawsWithinRows1To24WithoutScrolling) {
+  std::string bytes = ReadSource(GetParam());
+  gallery_test::Layout layout = gallery_test::TypedLayout(bytes);
+  EXPECT_EQ(layout.scrolls, 0);
+  EXPECT_LE(layout.lowestRow, 24);
+  EXPECT_EQ(layout.sauceRows, layout.lowestRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, EveryPiece, testing::ValuesIn(SourceNames("ANS")),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(0, info.param.find('.'));
+                         });
 
 struct Answer {
   const char* name;

@@ -5,7 +5,7 @@ import math
 import ansiart as aa
 import blockfont as bf
 
-ROWS = 30
+ROWS = 24
 FULL, DARK, MEDIUM, LIGHT = 0xDB, 0xB2, 0xB1, 0xB0
 
 DUSK_FILL = [(FULL, 15, 0), (DARK, 13, 5), (FULL, 13, 0), (DARK, 13, 5), (FULL, 5, 0), (MEDIUM, 5, 1)]
@@ -65,8 +65,8 @@ def Line(cells, column, row, parts):
 
 def Draw():
     cells = aa.Cells(ROWS)
-    aa.ToneCells(cells, lambda x, y: Lamp(x, y - 4), RAMPS, rows=range(3, 20))
-    top = 7
+    aa.ToneCells(cells, lambda x, y: Lamp(x, y + 6), RAMPS, rows=range(1, 16))
+    top = 2
     logo = bf.Logo(bf.MEDIUM, "LAMPLIT", 2, top, gap=2)
     room = bf.Logo(bf.MEDIUM, "ROOM", 24, top + 7, gap=2)
     for word in (logo, room):
@@ -78,29 +78,27 @@ def Draw():
                     lambda r, f=first: DUSK_EDGE[max(0, min(5, r - f))])
     Line(cells, 2, top + 9, [("\xc4" * 18, 5), (" b b s", 13)])
 
-    # A lead-in that scrolls away as the piece is typed.
-    Line(cells, 24, 1, [("\xfa\xf9\xfe ", 5), ("pull up a chair, the lamp is lit", 13), (" \xfe\xf9\xfa", 5)])
+    Line(cells, 24, 0, [("\xfa\xf9\xfe ", 5), ("pull up a chair, the lamp is lit", 13), (" \xfe\xf9\xfa", 5)])
 
-    Box(cells, 2, 20, 76, 9, 5)
-    Line(cells, 4, 21, [("node 1 ", 13), ("\xfa ", 5), ("555-0143", 15), (" \xfa ", 5),
+    Box(cells, 2, 16, 76, 8, 5)
+    Line(cells, 4, 17, [("node 1 ", 13), ("\xfa ", 5), ("555-0143", 15), (" \xfa ", 5),
                         ("28.8k v.34", 14)])
-    Line(cells, 42, 21, [("sysop  ", 5), ("tallow", 15)])
-    Line(cells, 4, 22, [("node 2 ", 13), ("\xfa ", 5), ("555-0187", 15), (" \xfa ", 5),
+    Line(cells, 42, 17, [("sysop  ", 5), ("tallow", 15)])
+    Line(cells, 4, 18, [("node 2 ", 13), ("\xfa ", 5), ("555-0187", 15), (" \xfa ", 5),
                         ("14.4k v.32bis", 14)])
-    Line(cells, 42, 22, [("co-ops ", 5), ("wren", 7), (", ", 5), ("hob", 7)])
-    Line(cells, 4, 23, [("\xc4" * 72, 1)])
-    Line(cells, 4, 24, [("mothlight world hq", 13), (" \xfa ", 5), ("zephyr distribution site", 7),
+    Line(cells, 42, 18, [("co-ops ", 5), ("wren", 7), (", ", 5), ("hob", 7)])
+    Line(cells, 4, 19, [("mothlight world hq", 13), (" \xfa ", 5), ("zephyr distribution site", 7),
                         (" \xfa ", 5), ("1.2 gigs online", 7)])
-    Line(cells, 4, 25, [("ansi \xfa pixels \xfa demos \xfa mods \xfa the lampblack pack first", 7)])
-    Line(cells, 4, 26, [("harbourline 2.10", 6), (" \xfa ", 5), ("open 22:00 to 06:00, every night", 7)])
-    Line(cells, 4, 27, [("artists upload without ratios. lamers sit in the dark.", 8)])
-    cells.Text(68, 27, "online", 14, blink=True)
+    Line(cells, 4, 20, [("ansi \xfa pixels \xfa demos \xfa mods \xfa the lampblack pack first", 7)])
+    Line(cells, 4, 21, [("harbourline 2.10", 6), (" \xfa ", 5), ("open 22:00 to 06:00, every night", 7)])
+    Line(cells, 4, 22, [("artists upload without ratios. lamers sit in the dark.", 8)])
+    cells.Text(68, 22, "online", 14, blink=True)
     for i in range(4, 76):
-        if cells.cells[25][i][0] == 0xFA or cells.cells[24][i][0] == 0xFA:
-            for r in (24, 25):
-                if cells.cells[r][i][0] == 0xFA:
-                    cells.cells[r][i][1] = 5
-    Line(cells, 58, 29, [("ad", 8), (" \xfa ", 5), ("juniper", 13), ("/", 8), ("mth", 5)])
+        for r in (19, 20):
+            if cells.cells[r][i][0] == 0xFA:
+                cells.cells[r][i][1] = 5
+    # The artist signs in the box's bottom edge.
+    Line(cells, 56, 23, [(" ad", 8), (" \xfa ", 5), ("juniper", 13), ("/", 8), ("mth ", 5)])
     return cells
 
 

@@ -5,13 +5,13 @@ import math
 import ansiart as aa
 import blockfont as bf
 
-ROWS = 28
+ROWS = 24
 FULL, DARK, MEDIUM, LIGHT = 0xDB, 0xB2, 0xB1, 0xB0
 
 LAMP_FILL = [(FULL, 15, 0), (DARK, 14, 6), (FULL, 14, 0), (MEDIUM, 14, 6), (DARK, 6, 4), (MEDIUM, 6, 4)]
 LAMP_EDGE = [15, 14, 14, 14, 6, 6]
-LOGO_TOP = 15
-MOTH_X, MOTH_Y = 80.0, 19.0  # in sub-cells
+LOGO_TOP = 13
+MOTH_X, MOTH_Y = 80.0, 15.0  # in sub-cells
 
 
 def Ellipse(x, y, cx, cy, rx, ry, angle):
@@ -54,11 +54,10 @@ RAMPS = {
 def Draw():
     cells = aa.Cells(ROWS)
     aa.ToneCells(cells, Moth, RAMPS)
-    # A lead-in that scrolls away as the piece is typed.
-    cells.Text(29, 1, "mothlight presents", 8)
-    cells.Text(48, 1, "\xfa\xfa\xfa", 6)
+    cells.Text(29, 0, "mothlight presents", 8)
+    cells.Text(48, 0, "\xfa\xfa\xfa", 6)
     # Feelers: thin lines reaching up from the head.
-    for dx, row, ch in ((-1, 5, "\\"), (-2, 4, "\xfa"), (1, 5, "/"), (2, 4, "\xfa")):
+    for dx, row, ch in ((-1, 3, "\\"), (-2, 2, "\xfa"), (1, 3, "/"), (2, 2, "\xfa")):
         cells.Text(40 + dx - (1 if dx < 0 else 0), row, ch, 7)
     width = bf.Width(bf.MEDIUM, "MOTHLIGHT", gap=2)
     left = (80 - width) // 2
@@ -77,12 +76,12 @@ def Draw():
     cells.Text(left + width - 20, row, " est. 1993 ", 6)
     cells.Text(left + width - 9, row, "\xfa", 4)
     members = "quill \xfa sable \xfa fennec \xfa flint \xfa juniper \xfa wren \xfa tallow"
-    cells.Text((80 - len(members)) // 2, row + 3, members, 7)
+    cells.Text((80 - len(members)) // 2, row + 1, members, 7)
     for i, ch in enumerate(members):
         if ch == "\xfa":
-            cells.cells[row + 3][(80 - len(members)) // 2 + i][1] = 6
+            cells.cells[row + 1][(80 - len(members)) // 2 + i][1] = 6
     news = "lampblack \xc4 the new pack \xc4 out november 1st"
-    cells.Text((80 - len(news)) // 2, row + 4, news, 6)
+    cells.Text((80 - len(news)) // 2, row + 2, news, 6)
     cells.Text(0, ROWS - 1, "mothlight hq: lamplit room", 8)
     cells.Text(64, ROWS - 1, "logo", 8)
     cells.Text(69, ROWS - 1, "flint", 14)

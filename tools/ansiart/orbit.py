@@ -4,9 +4,9 @@ import math
 
 import ansiart as aa
 
-ROWS = 28
+ROWS = 24
 FULL, DARK, MEDIUM, LIGHT = 0xDB, 0xB2, 0xB1, 0xB0
-PX, PY, PR = 104.0, 30.0, 15.0  # the planet, radius in rows' worth of sub-cells
+PX, PY, PR = 104.0, 22.0, 15.0  # the planet, radius in rows' worth of sub-cells
 LIGHT_DIR = (-0.6, -0.5, 0.62)  # the sun is up and to the left
 
 
@@ -41,7 +41,7 @@ def Scene(x, y):
         return ("planet", max(0.0, light * (0.8 + 0.25 * band) - shadow))
     if in_ring:
         return ("ring", 0.2 + 0.5 * (r < 1.52) + 0.2 * (dx < 0))
-    mdx, mdy = (x - 30) * 0.56 / 6.0, (y - 18) / 6.0
+    mdx, mdy = (x - 30) * 0.56 / 6.0, (y - 10) / 6.0
     if mdx * mdx + mdy * mdy < 1:
         crater = aa.Fbm(x * 0.35, y * 0.35, 3, 5) > 0.62
         return ("moon", Shade(mdx, mdy) * (0.7 if crater else 1.0))
@@ -71,11 +71,11 @@ def Draw():
                 cells.Text(col, row, ch, fg)
     # The ship: a small shuttle leaving a trail towards the lower left.
     for i, col in enumerate(range(2, 20)):
-        cells.Text(col, 24 - i // 5, "\xfa" if i % 2 else "\xf9", 1 if i < 6 else 9)
-    cells.Text(20, 21, "\xdc\xdc", 7)
-    cells.Text(20, 20, "\xdc", 15)
-    cells.Text(22, 21, "\xdf", 12)
-    cells.Text(19, 21, "\xfe", 11)
+        cells.Text(col, 20 - i // 5, "\xfa" if i % 2 else "\xf9", 1 if i < 6 else 9)
+    cells.Text(20, 17, "\xdc\xdc", 7)
+    cells.Text(20, 16, "\xdc", 15)
+    cells.Text(22, 17, "\xdf", 12)
+    cells.Text(19, 17, "\xfe", 11)
     cells.Text(2, ROWS - 1, "out past the last buoy, where the signal gives up", 8)
     for i, ch in enumerate("orbit"):
         cells.Text(62 + i, ROWS - 1, ch, [4, 6, 14, 6, 4][i])

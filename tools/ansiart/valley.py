@@ -4,7 +4,8 @@ import math
 
 import ansiart as aa
 
-ROWS = 30
+ROWS = 24
+LIFT = 12  # the scene is drawn this many sub-cells higher than its coordinates
 HORIZON = 45.0  # the lake's far shore, in sub-cells (two per row)
 
 
@@ -29,7 +30,7 @@ PINES = [Pine(10, 61, 32, 30), Pine(30, 61, 22, 22), Pine(150, 61, 36, 34), Pine
 
 
 def SkyTone(y):
-    return max(0.0, min(1.0, (y - 14) / (HORIZON - 14)))
+    return max(0.0, min(1.0, (y - 21) / (HORIZON - 21)))
 
 
 def FarRidge(x):
@@ -104,9 +105,9 @@ RAMPS = {
 
 def Draw():
     cells = aa.Cells(ROWS)
-    aa.ToneCells(cells, Scene, RAMPS)
+    aa.ToneCells(cells, lambda x, y: Scene(x, y + LIFT), RAMPS)
     # Stars in the dark top of the sky.
-    for row in range(0, 9):
+    for row in range(0, 5):
         for col in range(aa.COLUMNS):
             h = aa.Hash(col, row, 11)
             if cells.cells[row][col][0] == 0x20 and cells.cells[row][col][2] == 0 and h > 0.94:
@@ -114,11 +115,11 @@ def Draw():
                 cells.Text(col, row, ch, 15 if h > 0.97 else 7)
             elif cells.cells[row][col][0] == 0xB0 and h > 0.97:
                 cells.cells[row][col] = [0xFA, 9, cells.cells[row][col][2], False]
-    cells.Text(62, 29, "valley", 2)
-    cells.Text(69, 29, "\xfa", 8)
-    cells.Text(71, 29, "sable", 10)
-    cells.Text(76, 29, "/", 8)
-    cells.Text(77, 29, "mth", 2)
+    cells.Text(62, 23, "valley", 2)
+    cells.Text(69, 23, "\xfa", 8)
+    cells.Text(71, 23, "sable", 10)
+    cells.Text(76, 23, "/", 8)
+    cells.Text(77, 23, "mth", 2)
     return cells
 
 

@@ -10,7 +10,8 @@ import math
 
 import ansiart as aa
 
-ROWS = 28
+ROWS = 24
+LIFT = 8  # the figure is drawn this many half rows higher than its coordinates
 FULL, DARK, MEDIUM, LIGHT = 0xDB, 0xB2, 0xB1, 0xB0
 UPPER, LOWER, LEFT, RIGHT = 0xDF, 0xDC, 0xDD, 0xDE
 
@@ -266,9 +267,9 @@ def Shade(cells, scene, rows):
 
 def Draw():
     cells = aa.Cells(ROWS)
-    Shade(cells, Scene, range(ROWS - 1))
+    Shade(cells, lambda x, y: Scene(x, y + LIFT), range(ROWS - 1))
     # The eyes: whites the candle only reaches from below, and the flame caught in each.
-    row = int(EYE_Y / 2)
+    row = int((EYE_Y - LIFT) / 2)
     for side in (-1, 1):
         col = int(CX + side * EYE_DX)
         cells.Set(col - 1, row, LOWER, 8, 0)

@@ -5,7 +5,7 @@ import math
 import ansiart as aa
 import blockfont as bf
 
-ROWS = 27
+ROWS = 24
 
 
 FULL, DARK, MEDIUM, LIGHT, UPPER, LOWER = 0xDB, 0xB2, 0xB1, 0xB0, 0xDF, 0xDC
@@ -19,7 +19,7 @@ FIRE_FILL = [(FULL, 15, 0), (DARK, 15, 6), (FULL, 14, 0), (DARK, 14, 6), (MEDIUM
              (DARK, 12, 6), (FULL, 12, 0), (DARK, 12, 4), (MEDIUM, 12, 4), (FULL, 4, 0)]
 FIRE_EDGE = [15, 15, 14, 14, 14, 12, 12, 12, 4, 4]
 
-TOP = 10  # first row of the letters
+TOP = 7  # first row of the letters
 
 
 def Streak(cells, y0, amp, k, phase, start, end):
@@ -55,36 +55,36 @@ def Draw():
                 lambda r: FIRE_EDGE[max(0, min(9, r - TOP + 2))], rows)
 
     # Gusts behind the letters, where the cells are still empty.
-    Streak(cells, 6.3, 0.6, 0.09, 0.0, 0, 46)
-    Streak(cells, 7.6, 0.5, 0.11, 2.0, 24, 62)
-    Streak(cells, 18.6, 0.7, 0.08, 1.0, 6, 58)
-    Streak(cells, 19.7, 0.5, 0.12, 2.6, 40, 79)
+    Streak(cells, 3.6, 0.6, 0.09, 0.0, 0, 46)
+    Streak(cells, 4.7, 0.5, 0.11, 2.0, 24, 62)
+    Streak(cells, 15.6, 0.7, 0.08, 1.0, 6, 58)
+    Streak(cells, 16.7, 0.5, 0.12, 2.6, 40, 79)
 
-    # A lead-in that scrolls away as the piece is typed.
-    cells.Colours(30, 0, "\xfa \xf9 \xfe zephyr gallery \xfe \xf9 \xfa", [8, 8, 7, 7, 7, 3, 3, 3, 11, 11, 11, 15, 11, 11, 3, 3, 3, 7, 7, 7, 8, 8])
-    cells.Text(0, 3, "\xfa" + "\xc4" * 6, 8)
-    cells.Colours(8, 3, "zephyr", [8, 3, 11, 15, 11, 3])
-    cells.Text(15, 3, "\xc4" * 52 + "\xfa", 8)
-    cells.Text(68, 3, "[", 8)
-    cells.Colours(69, 3, "issue 4", [3, 11, 15, 11, 3, 8, 14])
-    cells.Text(76, 3, "]", 8)
+    # The gallery's title above the logo.
+    cells.Colours(29, 0, "\xfa \xf9 \xfe zephyr gallery \xfe \xf9 \xfa", [8, 8, 7, 7, 7, 3, 3, 3, 11, 11, 11, 15, 11, 11, 3, 3, 3, 7, 7, 7, 8, 8])
+    cells.Text(0, 1, "\xfa" + "\xc4" * 6, 8)
+    cells.Colours(8, 1, "zephyr", [8, 3, 11, 15, 11, 3])
+    cells.Text(15, 1, "\xc4" * 52 + "\xfa", 8)
+    cells.Text(68, 1, "[", 8)
+    cells.Colours(69, 1, "issue 4", [3, 11, 15, 11, 3, 8, 14])
+    cells.Text(76, 1, "]", 8)
     tag = "t h e   p c   d i s k   m a g a z i n e"
-    y = 22
+    y = 19
     left = (80 - len(tag) - 8) // 2
     cells.Text(left, y, "\xc4\xc4\xc4 ", 1)
     cells.Colours(left + 4, y, tag, [9] * 2 + [11] * 4 + [15] * 8 + [11] * 14 + [9] * 20)
     cells.Text(left + 4 + len(tag), y, " \xc4\xc4\xc4", 1)
     line2 = "issue four \xfa september 1995 \xfa the west wind of the scene"
     x0 = (80 - len(line2)) // 2
-    cells.Text(x0, 24, line2, 3)
+    cells.Text(x0, 21, line2, 3)
     for x in range(x0, x0 + len(line2)):
-        if cells.cells[24][x][0] == 0xFA:
-            cells.cells[24][x][1] = 14
-    cells.Text(1, 26, "\xc4" * 62, 8)
-    cells.Text(64, 26, "logo", 8)
-    cells.Text(69, 26, "vellum", 7)
-    cells.Text(75, 26, "/", 8)
-    cells.Text(76, 26, "zpr", 3)
+        if cells.cells[21][x][0] == 0xFA:
+            cells.cells[21][x][1] = 14
+    cells.Text(1, 23, "\xc4" * 62, 8)
+    cells.Text(64, 23, "logo", 8)
+    cells.Text(69, 23, "vellum", 7)
+    cells.Text(75, 23, "/", 8)
+    cells.Text(76, 23, "zpr", 3)
     return cells
 
 
