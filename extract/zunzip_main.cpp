@@ -8,6 +8,7 @@
 #include "extract/outcome.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/host/host.h"
 #include "platform/program.h"
 
 namespace {
@@ -50,18 +51,18 @@ int main(int argc, char** argv) {
   }
   std::vector<char*> params;
   for (std::string& a : args) params.push_back(a.data());
-  platform::SetProgramParameters(static_cast<int>(params.size()), params.data());
-  platform::UseTerminalConsole(true);
-  platform::AllowHostPaths(true);
-  extract::KeepMemberLines(true);
-  int code = 0;
-  try {
-    extract::ExtractArchive(args[1]);
-    const extract::ExtractionOutcome& o = extract::LastOutcome();
-    code = (o.skipped > 0 || o.crcFailed > 0) ? 1 : 0;
-  } catch (const platform::ProgramEnd&) {
-    code = 2;
-  }
-  platform::FlushOutput();
-  return code;
+  return host::RunProgram(static_cast<int>(params.size()), params.data(),
+                          {"zunzip", host::MakeTerminalHost, [&] {
+                             platform::AllowHostPaths(true);
+                             extract::KeepMemberLines(true);
+                             int code = 0;
+                             try {
+                               extract::ExtractArchive(args[1]);
+                               const extract::ExtractionOutcome& o = extract::LastOutcome();
+                               code = (o.skipped > 0 || o.crcFailed > 0) ? 1 : 0;
+                             } catch (const platform::ProgramEnd&) {
+                               code = 2;
+                             }
+                             return code;
+                           }});
 }

@@ -26,6 +26,7 @@ struct DosState {
   std::map<void*, uint32_t> blocks;
   std::vector<std::string> params;
   int lastChildError = 0;
+  bool commandInterpreter = true;
 };
 
 DosState& State() {
@@ -34,7 +35,6 @@ DosState& State() {
     char cwd[4096];
     s.root = getcwd(cwd, sizeof cwd) ? cwd : ".";
     s.poolBytes = 400 * 1024;
-    if (const char* m = std::getenv("ZEPHYR_DOS_MEMORY")) s.poolBytes = std::strtoul(m, nullptr, 0);
     return s;
   }();
   return state;
@@ -587,8 +587,13 @@ std::string ExpandPath(const std::string& name) {
 }
 
 bool CommandInterpreterPresent() {
-  const char* v = std::getenv("ZEPHYR_NO_COMMAND_COM");
-  return !(v && *v && std::strcmp(v, "0") != 0);
+  return State().commandInterpreter;
+}
+void SetCommandInterpreterPresent(bool present) {
+  State().commandInterpreter = present;
+}
+void SetDosMemoryBytes(uint32_t bytes) {
+  State().poolBytes = bytes;
 }
 
 int RunCommandInterpreter(const std::string& tail);  // command.cpp

@@ -92,11 +92,12 @@ void AllowHostPaths(bool on);
 // Drive C:'s folder: the working directory at start-up, or this one.
 void SetDriveFolder(const std::string& hostFolder);
 
-// Memory blocks from DOS's free memory (a fixed pool, ZEPHYR_DOS_MEMORY bytes, default
-// 400 KiB). Returns 0 or 8.
+// Memory blocks from DOS's free memory (a fixed pool, 400 KiB unless the host sets another
+// size). Returns 0 or 8.
 int AllocateMemory(uint32_t bytes, void** block);
 void FreeMemory(void* block);
 uint32_t FreeMemoryBytes();
+void SetDosMemoryBytes(uint32_t bytes);  // before the first block is taken
 
 // Program parameters: ParamStr(0) is the program, 1.. the arguments.
 void SetProgramParameters(int argc, char** argv);
@@ -116,5 +117,6 @@ int RunChild(const std::string& path, const std::string& tail);
 int LastChildError();
 // A host setting (ZEPHYR_NO_COMMAND_COM=1) runs the magazine with no command interpreter.
 bool CommandInterpreterPresent();
+void SetCommandInterpreterPresent(bool present);
 
 }  // namespace platform

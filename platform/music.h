@@ -22,6 +22,14 @@ void MusicStart(int& status, uint16_t device, uint16_t rate, uint8_t option, uin
 void MusicStop();
 bool MusicPlaying();
 
+// Stops a playing tune when it goes out of scope, whichever way the program leaves it.
+struct TuneStopper {
+  TuneStopper() = default;
+  TuneStopper(const TuneStopper&) = delete;
+  TuneStopper& operator=(const TuneStopper&) = delete;
+  ~TuneStopper() { MusicStop(); }
+};
+
 // Host side (any thread): the next `count` mono samples at the tune's output rate, as the
 // chosen device would sound (silence when nothing plays).
 void RenderMusic(int16_t* out, int count);

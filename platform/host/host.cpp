@@ -1,12 +1,79 @@
 #include "platform/host/host.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+
 namespace host {
 namespace {
+
 std::unique_ptr<Host>& Slot() {
   static std::unique_ptr<Host> slot;
   return slot;
 }
+
+Settings& CurrentSettings() {
+  static Settings settings;
+  return settings;
+}
+
+// A whole number and nothing else (blanks around it allowed), or false.
+bool ParseNumber(const char* text, long& value) {
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(text, &end, 10);
+  if (end == text || errno == ERANGE) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0';
+}
+
 }  // namespace
+
+bool ReadSettings(const std::function<const char*(const char*)>& lookup, Settings& settings,
+                  std::string& error) {
+  auto text = [&](const char* name) -> std::string {
+    const char* v = lookup(name);
+    return v ? v : "";
+  };
+  settings = Settings{};
+  settings.host = text("ZEPHYR_HOST");
+  settings.script = text("ZEPHYR_SCRIPT");
+  settings.shots = text("ZEPHYR_SHOTS");
+  settings.wav = text("ZEPHYR_WAV");
+  if (std::string scale = text("ZEPHYR_SCALE"); !scale.empty()) {
+    long value = 0;
+    if (!ParseNumber(scale.c_str(), value)) {
+      error =
+          "ZEPHYR_SCALE must be a whole number (the window's height in 400-line steps), not \"" +
+          scale + "\"";
+      return false;
+    }
+    // 0 and below leave the size to the desktop; the window is reduced to fit it anyway.
+    settings.scale = static_cast<int>(value < 0 ? 0 : value > 16 ? 16 : value);
+  }
+  if (std::string full = text("ZEPHYR_FULLSCREEN"); !full.empty())
+    settings.fullscreen = std::atoi(full.c_str()) != 0;
+  if (std::string memory = text("ZEPHYR_DOS_MEMORY"); !memory.empty())
+    settings.dosMemory = static_cast<uint32_t>(std::strtoul(memory.c_str(), nullptr, 0));
+  if (std::string none = text("ZEPHYR_NO_COMMAND_COM"); !none.empty() && none != "0")
+    settings.commandInterpreter = false;
+  settings.videoDriverNamed = lookup("SDL_VIDEODRIVER") != nullptr;
+  return true;
+}
+
+const Settings& TheSettings() {
+  return CurrentSettings();
+}
+
+std::string ShotFolder() {
+  const std::string& folder = TheSettings().shots;
+  return folder.empty() ? "." : folder;
+}
 
 Host& Current() {
   return *Slot();
@@ -16,6 +83,39 @@ void Install(std::unique_ptr<Host> h) {
 }
 bool Installed() {
   return Slot() != nullptr;
+}
+
+int RunProgram(int argc, char** argv, const Program& program) {
+  std::string error;
+  Settings& settings = CurrentSettings();
+  if (!ReadSettings([](const char* name) { return std::getenv(name); }, settings, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return kExitBadSetting;
+  }
+  platform::SetProgramParameters(argc, argv);
+  if (settings.dosMemory != 0) platform::SetDosMemoryBytes(settings.dosMemory);
+  platform::SetCommandInterpreterPresent(settings.commandInterpreter);
+  platform::ResetMachine();
+
+  std::unique_ptr<Host> made = program.makeHost(settings, error);
+  if (!made) {
+    if (!error.empty()) std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return 2;
+  }
+  Install(std::move(made));
+  int code = 0;
+  try {
+    code = program.main();
+  } catch (const platform::ProgramEnd& end) {
+    code = end.exitCode;
+  }
+  // The host's last look (the exit screenshot) may itself end a script: nothing escapes.
+  try {
+    Current().OnExit(code);
+  } catch (const platform::ProgramEnd&) {
+  }
+  Install(nullptr);
+  return code;
 }
 
 }  // namespace host

@@ -1,10 +1,45 @@
-// Where pixels, keys, time and sound really go. A host is the one place with dynamic
-// dispatch: the SDL window that users run, or the deterministic headless test host.
+// The host contract: where pixels, keys, time and sound really go. A host is the one place
+// with dynamic dispatch: the SDL window that users run, the deterministic headless test host,
+// zunzip's terminal, a browser page.
+//
+// A host supplies four things and nothing else:
+//   time      NowMs, and the waits below, during which it takes input and presents frames;
+//   input     it pushes keys and the mouse into the machine (platform/keyboard.h PushKey,
+//             RequestBreak; platform/mouse.h SetMousePosition, SetMouseButtons);
+//   audio     it pulls the tune's samples from the music kit (platform/music.h RenderMusic,
+//             MusicOutputRate) from whatever thread feeds its sound output;
+//   frames    it asks the renderer for the picture (platform/render.h RenderFrame, or
+//             RenderFrameChanges for just what changed since it last looked).
+// Every program of ours starts through RunProgram, which reads the settings once.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace host {
+
+// What a run can be told from outside, all of it read once at start-up from the environment.
+struct Settings {
+  std::string host;                // ZEPHYR_HOST: "headless", "sdl", or empty for the window
+  std::string script;              // ZEPHYR_SCRIPT: the input script's file
+  std::string shots;               // ZEPHYR_SHOTS: where screenshots go (empty: not set)
+  std::string wav;                 // ZEPHYR_WAV: the headless host writes the sound here
+  int scale = 0;                   // ZEPHYR_SCALE: window of scale x 400 lines (0: automatic)
+  bool fullscreen = false;         // ZEPHYR_FULLSCREEN
+  uint32_t dosMemory = 0;          // ZEPHYR_DOS_MEMORY: DOS's free memory in bytes (0: default)
+  bool commandInterpreter = true;  // ZEPHYR_NO_COMMAND_COM=1 runs without C:\COMMAND.COM
+  bool videoDriverNamed = false;   // SDL_VIDEODRIVER names the video driver to use
+};
+
+// Reads the settings through `lookup` (getenv for a real run). False, with the reason in
+// `error`, for a value that cannot be used.
+bool ReadSettings(const std::function<const char*(const char*)>& lookup, Settings& settings,
+                  std::string& error);
+// The settings of this run (defaults until RunProgram has read them).
+const Settings& TheSettings();
+// The folder of ZEPHYR_SHOTS, or the working directory.
+std::string ShotFolder();
 
 class Host {
  public:
@@ -26,8 +61,31 @@ Host& Current();
 void Install(std::unique_ptr<Host> host);
 bool Installed();
 
-// Chosen from ZEPHYR_HOST: "headless", or the SDL window by default.
-std::unique_ptr<Host> MakeHeadlessHost();
-std::unique_ptr<Host> MakeSdlHost();  // nullptr when the build has no SDL host
+// Makes the host of a program from the settings; nullptr with the reason in `error`.
+using HostFactory = std::unique_ptr<Host> (*)(const Settings& settings, std::string& error);
+
+struct Program {
+  const char* name;           // for messages on standard error ("zephyr: ...")
+  HostFactory makeHost;       // MakeMagazineHost, MakeHeadlessHost, MakeTerminalHost, ...
+  std::function<int()> main;  // the program itself; its return value is the exit code
+};
+
+// The one entry point: reads the settings (exit code 64 for one that cannot be used), takes
+// the command line as DOS's program parameters, powers the machine on, makes and installs
+// the host, runs the program and ends it. Every end of the program (EndProgram, a run-time
+// error, a fatal stop) unwinds to here; the host then sees the exit code.
+int RunProgram(int argc, char** argv, const Program& program);
+
+// The exit code of a setting that cannot be used (the shell's usage error; no run-time error
+// number uses it).
+constexpr int kExitBadSetting = 64;
+
+// The hosts. MakeMagazineHost chooses by ZEPHYR_HOST: the headless host for "headless",
+// otherwise the SDL window.
+std::unique_ptr<Host> MakeHeadlessHost(const Settings& settings, std::string& error);
+std::unique_ptr<Host> MakeSdlHost(const Settings& settings, std::string& error);
+std::unique_ptr<Host> MakeMagazineHost(const Settings& settings, std::string& error);
+// zunzip's host: the terminal is the console, real time, no picture.
+std::unique_ptr<Host> MakeTerminalHost(const Settings& settings, std::string& error);
 
 }  // namespace host

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/cp437.h"
+#include "platform/host/host.h"
 #include "platform/host/shot.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -182,13 +183,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   return true;
 }
 
-bool ScriptRunner::Load(bool stdinFallback, std::string& error) {
+bool ScriptRunner::Load(const std::string& path, bool stdinFallback, std::string& error) {
   std::string text;
-  const char* path = std::getenv("ZEPHYR_SCRIPT");
-  if (path && *path) {
-    std::FILE* f = std::fopen(path, "rb");
+  if (!path.empty()) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-      error = std::string("cannot read the script ") + path;
+      error = "cannot read the script " + path;
       return false;
     }
     char buf[4096];

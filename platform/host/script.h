@@ -23,8 +23,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 
 class ScriptRunner {
  public:
-  // From ZEPHYR_SCRIPT, or standard input when `stdinFallback` and the variable is unset.
-  bool Load(bool stdinFallback, std::string& error);
+  // From the file `path` (ZEPHYR_SCRIPT), or standard input when `stdinFallback` and no
+  // path is given.
+  bool Load(const std::string& path, bool stdinFallback, std::string& error);
   void SetCommands(std::vector<ScriptCommand> commands) { commands_ = std::move(commands); }
   bool Active() const { return loaded_; }
   // Runs every command that is due at `now` (ms on the host's clock).

@@ -56,11 +56,6 @@ bool WritePng(const std::string& path, const platform::Frame& frame) {
   return std::fclose(f) == 0;
 }
 
-std::string ShotFolder() {
-  const char* folder = std::getenv("ZEPHYR_SHOTS");
-  return folder && *folder ? folder : ".";
-}
-
 bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms) {
   const platform::Machine& m = platform::TheMachine();
   std::string base = folder + "/" + name;

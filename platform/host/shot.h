@@ -11,7 +11,5 @@ bool WritePng(const std::string& path, const platform::Frame& frame);
 // rows) and NAME.bin (4,000 bytes of text memory, or 64,000 bytes of graphics memory and the
 // 768 colour-register bytes).
 bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms);
-// The folder of ZEPHYR_SHOTS, or the working directory.
-std::string ShotFolder();
 
 }  // namespace host

@@ -100,11 +100,11 @@ TEST_F(Command, OtherCommandLinesAreBadCommands) {
 }
 
 TEST_F(Command, WithoutAnInterpreterTheChildFailsWithError2) {
-  setenv("ZEPHYR_NO_COMMAND_COM", "1", 1);
+  platform::SetCommandInterpreterPresent(false);  // as ZEPHYR_NO_COMMAND_COM=1 sets it
   Put("Zephr2.dat", "x");
   EXPECT_EQ(platform::RunChild("C:\\command.com", "/c copy Zephr2.dat SQ5SAV.ZIP"), 2);
   EXPECT_FALSE(fs::exists(folder_ + "/SQ5SAV.ZIP"));
-  unsetenv("ZEPHYR_NO_COMMAND_COM");
+  platform::SetCommandInterpreterPresent(true);
   EXPECT_EQ(platform::RunChild("C:\\other.com", "/c copy Zephr2.dat SQ5SAV.ZIP"), 2);
 }
 

@@ -78,15 +78,12 @@ constexpr int kWavRate = 10000;
 
 class HeadlessHost : public Host {
  public:
-  HeadlessHost() {
-    std::string error;
-    if (!script_.Load(true, error)) {
-      std::fprintf(stderr, "zephyr: %s\n", error.c_str());
-      std::exit(2);
-    }
-    if (const char* wav = std::getenv("ZEPHYR_WAV"); wav && *wav) {
-      if (!wav_.Open(wav, kWavRate)) std::fprintf(stderr, "zephyr: cannot write %s\n", wav);
-    }
+  bool Start(const Settings& settings, std::string& error) {
+    if (!script_.Load(settings.script, true, error)) return false;
+    if (!settings.wav.empty() && !wav_.Open(settings.wav, kWavRate))
+      std::fprintf(stderr, "zephyr: cannot write %s\n", settings.wav.c_str());
+    writeExitShot_ = !settings.shots.empty();
+    return true;
   }
 
   uint64_t NowMs() override { return now_; }
@@ -106,7 +103,7 @@ class HeadlessHost : public Host {
   }
 
   void OnExit(int) override {
-    if (std::getenv("ZEPHYR_SHOTS")) WriteShot(ShotFolder(), "exit", now_);
+    if (writeExitShot_) WriteShot(ShotFolder(), "exit", now_);
     wav_.Close();
   }
 
@@ -143,14 +140,17 @@ class HeadlessHost : public Host {
   }
 
   uint64_t now_ = 0;
+  bool writeExitShot_ = false;
   ScriptRunner script_;
   WavWriter wav_;
 };
 
 }  // namespace
 
-std::unique_ptr<Host> MakeHeadlessHost() {
-  return std::make_unique<HeadlessHost>();
+std::unique_ptr<Host> MakeHeadlessHost(const Settings& settings, std::string& error) {
+  auto h = std::make_unique<HeadlessHost>();
+  if (!h->Start(settings, error)) return nullptr;
+  return h;
 }
 
 }  // namespace host

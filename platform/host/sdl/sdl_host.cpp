@@ -34,11 +34,6 @@ constexpr int kVgaHz = 70;  // the VGA's refresh in both modes
 // sooner), so a loop that does work between its polls still moves on.
 constexpr uint64_t kIdleUs = 50000;
 
-int EnvNumber(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v ? std::atoi(v) : 0;
-}
-
 // What the picture depends on besides the machine's memory: in text mode the blink and
 // cursor phases, which change every 8 retraces.
 struct PictureKey {
@@ -56,12 +51,16 @@ class SdlHost final : public Host {
     SDL_Quit();
   }
 
-  bool Start(std::string& error) {
-    std::string scriptError;
-    if (!script_.Load(false, scriptError)) {
-      std::fprintf(stderr, "zephyr: %s\n", scriptError.c_str());
-      std::exit(2);
-    }
+  // False with the reason in `error`.
+  bool Start(const Settings& settings, std::string& error) {
+    if (!script_.Load(settings.script, false, error)) return false;
+    writeExitShot_ = !settings.shots.empty();
+    if (OpenWindow(settings, error)) return true;
+    error = "cannot open the window: " + error;
+    return false;
+  }
+
+  bool OpenWindow(const Settings& settings, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       return false;
@@ -69,7 +68,7 @@ class SdlHost final : public Host {
     // With no display SDL falls back to drawing nowhere; a reader would wait at a screen
     // nobody sees. Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+    if (driver && !settings.videoDriverNamed &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
          std::strcmp(driver, "evdev") == 0)) {
       error = "no display to open a window on (run with ZEPHYR_HOST=headless for the test host)";
@@ -77,8 +76,8 @@ class SdlHost final : public Host {
       return false;
     }
     sdl::DisplayOptions options;
-    options.scale = std::clamp(EnvNumber("ZEPHYR_SCALE"), 0, 16);
-    options.fullscreen = EnvNumber("ZEPHYR_FULLSCREEN") != 0;
+    options.scale = settings.scale;
+    options.fullscreen = settings.fullscreen;
     if (!display_.Open(options, error)) return false;
     std::string audioError;
     if (!sdl::OpenAudio(audioError))
@@ -148,7 +147,7 @@ class SdlHost final : public Host {
   }
 
   void OnExit(int exitCode) override {
-    if (std::getenv("ZEPHYR_SHOTS")) WriteShot(ShotFolder(), "exit", NowMs());
+    if (writeExitShot_) WriteShot(ShotFolder(), "exit", NowMs());
     sdl::CloseAudio();
     // On DOS the last screen stayed up above the prompt: the credits, the set-up screen after
     // "Exit To DOS", a run-time error. The window keeps it until the reader is done with it,
@@ -370,6 +369,7 @@ class SdlHost final : public Host {
   uint64_t nextPumpUs_ = 0;
   uint64_t frameUs_ = 1000000 / kVgaHz;
   bool presentedOnce_ = false;
+  bool writeExitShot_ = false;
   PictureKey shownKey_{};
   bool exposed_ = true;
   bool closeRequested_ = false;
@@ -382,13 +382,9 @@ class SdlHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeSdlHost() {
+std::unique_ptr<Host> MakeSdlHost(const Settings& settings, std::string& error) {
   auto h = std::make_unique<SdlHost>();
-  std::string error;
-  if (!h->Start(error)) {
-    std::fprintf(stderr, "zephyr: cannot open the window: %s\n", error.c_str());
-    return nullptr;
-  }
+  if (!h->Start(settings, error)) return nullptr;
   return h;
 }
 
