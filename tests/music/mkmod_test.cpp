@@ -73,6 +73,7 @@ TEST(MkmodScore, FaultsAreReportedWithWhereTheyAre) {
        "no parameter 'tone'"},
       {"track b bass\n C2\n", "has no end"},
       {"bogus line\n", "line 7"},
+      {"title Zephyr 4 - Slow Current\n", "at most 20"},
   };
   for (const Case& c : cases) {
     std::string message = BuildError(c.body);

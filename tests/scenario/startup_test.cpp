@@ -1,6 +1,11 @@
 // The sound set-up: what each answer does, the read rules, the music failure lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "scenario.h"
 
 namespace {
@@ -66,6 +71,67 @@ INSTANTIATE_TEST_SUITE_P(Answers, MusicFailure,
                              name += (*c == ' ') ? '_' : *c;
                            return "Typed" + name;
                          });
+
+struct BelowTheLabels {
+  const char* name;
+  const char* typed;
+  bool withMusic;
+  const char* memory;  // ZEPHYR_DOS_MEMORY, or empty for the default
+  int exitCode;
+  std::vector<std::string> rows;  // rows 19 to 23 as they must read
+};
+
+void PrintTo(const BelowTheLabels& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WritesBelowTheLabels : public testing::TestWithParam<BelowTheLabels> {};
+
+// What the start-up writes under the labels (the echoed answer on row 19, the notices on rows
+// 20 to 23, all from column 1) stands on blank cells: each of those rows reads as the text
+// alone, and the art above is untouched.
+TEST_P(WritesBelowTheLabels, OnCellsTheArtLeavesFree) {
+  const BelowTheLabels& c = GetParam();
+  scenario::Options o = c.withMusic ? scenario::Options{} : WithoutMusic();
+  if (*c.memory) o.environment = {std::string("ZEPHYR_DOS_MEMORY=") + c.memory};
+  Magazine run(std::string("type ") + c.typed + "\\n\n", o);
+  ASSERT_EQ(run.exitCode(), c.exitCode) << run.stderrText();
+  ASSERT_EQ(run.Row("exit", 0), "mode 03h");
+  for (int row = 19; row <= 23; ++row) {
+    std::string expected = c.rows[row - 19];
+    expected += std::string(80 - expected.size(), ' ');
+    EXPECT_EQ(run.Row("exit", row), expected) << "row " << row;
+  }
+  Magazine plain("type 4\\n\n");
+  std::vector<uint8_t> shown = run.Bin("exit"), art = plain.Bin("exit");
+  ASSERT_EQ(shown.size(), 4000u);
+  ASSERT_EQ(art.size(), 4000u);
+  EXPECT_TRUE(std::equal(shown.begin(), shown.begin() + 18 * 160, art.begin()))
+      << "rows 1 to 18 differ from the set-up screen with its labels";
+}
+
+const std::string kLongAnswer = "4    is my answer, typed at length to see where it goes";
+
+INSTANTIATE_TEST_SUITE_P(
+    Startup, WritesBelowTheLabels,
+    testing::Values(
+        BelowTheLabels{
+            "LongAnswer", kLongAnswer.c_str(), true, "", 1, {kLongAnswer, "", "", "", ""}},
+        BelowTheLabels{"NoTuneForTheSoundBlaster",
+                       "1",
+                       false,
+                       "",
+                       0,
+                       {"1", "ERROR IN MUSIC FILE", "", "", ""}},
+        BelowTheLabels{"NoTuneForThePcSpeaker",
+                       "2",
+                       false,
+                       "",
+                       0,
+                       {"2", "", "The PC Speaker is not the best at MUSIC...", "Quality May be bad",
+                        "ERROR IN MUSIC FILE"}},
+        BelowTheLabels{"OutOfMemory", "1", true, "20000", 0, {"1", "Out of memory", "", "", ""}}),
+    [](const testing::TestParamInfo<BelowTheLabels>& info) { return info.param.name; });
 
 TEST(Startup, ANumberFollowedByALetterIsRuntimeError106) {
   Magazine run("type 2x\\n\n", WithoutMusic());

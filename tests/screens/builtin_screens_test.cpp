@@ -159,6 +159,28 @@ TEST(SetupScreen, LeavesTheLabelCellsBlankOnBlack) {
   }
 }
 
+// The typed answer echoes from column 1 of row 19 and the start-up's notices follow on rows 20
+// to 23 from column 1 ("ERROR IN MUSIC FILE", "Already playing", "Out of memory", the two
+// PC-speaker lines): the art leaves those rows blank on black, all the way across.
+TEST(SetupScreen, LeavesRows19To23BlankOnBlackForTheAnswerAndTheNotices) {
+  Decoded d = Decode(kScreens[0]);
+  for (int row = 19; row <= 23; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      EXPECT_EQ(d.Char(row, column), ' ') << "row " << row << ", column " << column;
+      EXPECT_EQ(d.Attribute(row, column) & 0x70, 0) << "row " << row << ", column " << column;
+    }
+  }
+}
+
+// The issue's one date, as the logo and the editorial give it.
+TEST(SetupScreen, DatesTheIssueSeptember1995) {
+  Decoded d = Decode(kScreens[0]);
+  std::string all;
+  for (int row = 1; row <= 24; ++row) all += d.Text(row, 1, kColumns);
+  EXPECT_NE(all.find("september 1995"), std::string::npos);
+  EXPECT_EQ(all.find("spring"), std::string::npos);
+}
+
 TEST(SetupScreen, ButtonsSpanColumns32To48WithCentredCaptions) {
   Decoded d = Decode(kScreens[0]);
   const struct {

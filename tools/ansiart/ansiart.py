@@ -77,10 +77,11 @@ def FillMask(cells, inside, fill, edge, rows=None, keep_background=False):
 ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]  # PC colour bits run blue-green-red
 
 
-def Serialize(cells, clear=True, sauce=None):
+def Serialize(cells, clear=True, sauce=None, explicit=False):
     """The bytes of the piece: SGR colours, ESC[nC over blank runs, CR LF line ends.
 
-    A row that fills all 80 columns has no line end, because the cursor already wrapped."""
+    A row that fills all 80 columns has no line end, because the cursor already wrapped.
+    explicit writes every cell, blanks too, for a screen drawn over whatever was there."""
     out = bytearray()
     out += b"\x1b[0m"
     if clear:
@@ -110,12 +111,12 @@ def Serialize(cells, clear=True, sauce=None):
     for row in cells.cells:
         # Blank cells on black at the end of a row are left out.
         end = COLUMNS
-        while end > 0 and row[end - 1][0] == 0x20 and row[end - 1][2] == 0:
+        while not explicit and end > 0 and row[end - 1][0] == 0x20 and row[end - 1][2] == 0:
             end -= 1
         x = 0
         while x < end:
             ch, fg, bg, blink = row[x]
-            if ch == 0x20 and bg == 0:
+            if ch == 0x20 and bg == 0 and not explicit:
                 run = x
                 while run < end and row[run][0] == 0x20 and row[run][2] == 0:
                     run += 1
@@ -307,3 +308,57 @@ def Gradient(*steps):
         out += [(LIGHT, colour, back), (MEDIUM, colour, back), (DARK, colour, back)]
         out.append((0x20, 7, colour) if colour < 8 else (FULL, colour, 0))
     return out
+
+
+# ----- reading a piece back -----------------------------------------------------------------
+
+def Load(path, rows=25):
+    """The cells an .ans file draws from the top-left, for editing a piece that has no script:
+    SGR colours with bold and blink, ESC[nC, CR LF and the wrap at column 80 (what Serialize
+    writes and what our screens use). Returns the cells and the SAUCE record (or None)."""
+    data = open(path, "rb").read()
+    body, _, rest = data.partition(b"\x1a")
+    cells = Cells(rows)
+    fg, bg, blink, bold = 7, 0, False, False
+    col = row = 0
+    i = 0
+    while i < len(body):
+        b = body[i]
+        if b == 0x1B and body[i + 1:i + 2] == b"[":
+            j = i + 2
+            while chr(body[j]) in "0123456789;":
+                j += 1
+            params = [int(p) if p else 0 for p in body[i + 2:j].decode().split(";")]
+            final = chr(body[j])
+            if final == "m":
+                for p in params:
+                    if p == 0:
+                        fg, bg, blink, bold = 7, 0, False, False
+                    elif p == 1:
+                        bold = True
+                    elif p == 5:
+                        blink = True
+                    elif 30 <= p <= 37:
+                        fg = ANSI_OF_PC[p - 30]
+                    elif 40 <= p <= 47:
+                        bg = ANSI_OF_PC[p - 40]
+            elif final == "C":
+                col = min(COLUMNS - 1, col + max(1, params[0]))
+            elif final == "J":
+                cells = Cells(rows)
+            elif final == "H":
+                row, col = max(1, params[0]) - 1, max(1, params[1] if len(params) > 1 else 1) - 1
+            i = j + 1
+            continue
+        if b == 0x0D:
+            col = 0
+        elif b == 0x0A:
+            row += 1
+        else:
+            cells.Set(col, row, b, fg | (8 if bold else 0), bg, blink)
+            col += 1
+            if col == COLUMNS:
+                col, row = 0, row + 1
+        i += 1
+    sauce = rest[:128] if rest.startswith(b"SAUCE00") else None
+    return cells, sauce

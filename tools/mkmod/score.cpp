@@ -71,6 +71,11 @@ Score ParseScore(const std::string& text) {
     if (head == "title") {
       size_t start = raw.find_first_not_of(" \t", raw.find("title") + 5);
       score.title = start == std::string::npos ? "" : raw.substr(start);
+      // A module keeps 20 bytes of title; a longer one would show cut off in every tracker.
+      if (score.title.size() > 20)
+        Fail(lineNumber, "the title \"" + score.title + "\" has " +
+                             std::to_string(score.title.size()) +
+                             " characters; a module holds at most 20");
     } else if (head == "speed" && words.size() == 2) {
       score.speed = ParseNumber(words[1], lineNumber);
       if (score.speed < 1 || score.speed > 31) Fail(lineNumber, "speed runs from 1 to 31");
