@@ -34,6 +34,10 @@ struct Machine {
   int mouseX = 0;
   int mouseY = 0;
   uint16_t mouseButtons = 0;
+  // Buttons pressed since the program last asked for the state. A press and release that
+  // both fall between two of its polls (a touchpad tap is shorter than a menu pass) would
+  // otherwise never be seen; the driver reports such a button down once, at the next call.
+  uint16_t mousePressedSinceQuery = 0;
   // Bumped on every change a host may want to present.
   uint32_t frameSerial = 0;
 };

@@ -11,7 +11,7 @@ MouseRegisters MouseCall;
 
 namespace {
 uint32_t stateQueries = 0;
-}
+}  // namespace
 
 void CallMouse(MouseRegisters& regs) {
   Machine& m = TheMachine();
@@ -20,6 +20,7 @@ void CallMouse(MouseRegisters& regs) {
       regs.ax = -1;
       regs.bx = 2;
       m.mousePointerShown = false;
+      m.mousePressedSinceQuery = 0;
       MarkScreenChanged();
       break;
     case 1:
@@ -32,7 +33,8 @@ void CallMouse(MouseRegisters& regs) {
       break;
     case 3:
       ++stateQueries;
-      regs.bx = static_cast<int16_t>(m.mouseButtons);
+      regs.bx = static_cast<int16_t>(m.mouseButtons | m.mousePressedSinceQuery);
+      m.mousePressedSinceQuery = 0;
       regs.cx = static_cast<int16_t>(m.mouseX);
       regs.dx = static_cast<int16_t>(m.mouseY);
       break;
@@ -64,7 +66,9 @@ void SetMousePosition(int x, int y) {
 }
 
 void SetMouseButtons(uint16_t buttons) {
-  TheMachine().mouseButtons = buttons;
+  Machine& m = TheMachine();
+  m.mousePressedSinceQuery |= buttons & ~m.mouseButtons;
+  m.mouseButtons = buttons;
 }
 uint32_t MouseStateQueries() {
   return stateQueries;

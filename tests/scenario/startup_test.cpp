@@ -164,4 +164,15 @@ TEST(Startup, CtrlBreakAtTheQuestionEndsWith255) {
   EXPECT_EQ(Cells(run.Row("exit", 19), 1, 3), "1^C");
 }
 
+// A window scale that is not a number stops the program before it starts, with the reason on
+// standard error and the shell's usage code, which no run-time error number uses.
+TEST(Startup, AScaleThatIsNotANumberEndsWith64BeforeTheStart) {
+  scenario::Options o;
+  o.environment = {"ZEPHYR_SCALE=abc"};
+  Magazine run("type 3\n", o);
+  EXPECT_EQ(run.exitCode(), 64);
+  EXPECT_NE(run.stderrText().find("ZEPHYR_SCALE"), std::string::npos) << run.stderrText();
+  EXPECT_NE(run.stderrText().find("\"abc\""), std::string::npos) << run.stderrText();
+}
+
 }  // namespace

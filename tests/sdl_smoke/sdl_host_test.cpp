@@ -122,6 +122,21 @@ TEST(Viewport, PrescaleIsTheSmallestWholeFactorReachingTheTarget) {
   EXPECT_EQ(PrescaleFactor(720, 533), 1);  // smaller than the frame: no nearest step
 }
 
+TEST(Viewport, AScaleLargerThanTheDesktopIsReducedToTheLargestThatFits) {
+  struct Case {
+    int scale, usableWidth, usableHeight, expected;
+  } cases[] = {
+      {3, 1920, 1050, 2},                      // 1200 lines on a 1080-line screen
+      {2, 1920, 1050, 2}, {4, 1920, 1200, 3},  // exactly 1200 lines
+      {3, 1400, 1400, 2},                      // too narrow for 1600x1200
+      {1, 640, 350, 1},                        // never below 1
+      {5, 0, 0, 5},                            // a desktop of unknown size
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FittingScale(c.scale, c.usableWidth, c.usableHeight), c.expected)
+        << c.scale << " on " << c.usableWidth << "x" << c.usableHeight;
+}
+
 TEST(Viewport, MouseMapsThroughTheLetterbox) {
   Rect picture{0, 32, 1280, 960};
   struct Case {

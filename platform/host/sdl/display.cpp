@@ -10,14 +10,25 @@ namespace {
 
 constexpr const char* kTitle = "Zephyr #4";
 
-// The window's first size: ZEPHYR_SCALE times 400 lines, or 960x720 when that fits the
-// desktop, made smaller when it does not.
-void FirstWindowSize(const DisplayOptions& options, int& w, int& h) {
-  h = options.scale > 0 ? options.scale * 400 : 720;
-  SDL_Rect usable;
-  if (options.scale <= 0 && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-    int room = std::min(usable.h * 9 / 10, usable.w * 9 / 10 * 3 / 4);
-    if (room < h) h = std::max(room, 200);
+// The window's first size: ZEPHYR_SCALE times 400 lines (the largest scale that fits the
+// desktop when that one does not), or 960x720 when that fits the desktop, made smaller when
+// it does not.
+void FirstWindowSize(DisplayOptions& options, int& w, int& h) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  if (options.scale > 0) {
+    int fitting = FittingScale(options.scale, usable.w, usable.h);
+    if (fitting != options.scale)
+      std::fprintf(stderr, "zephyr: ZEPHYR_SCALE=%d is larger than the desktop (%dx%d); using %d\n",
+                   options.scale, usable.w, usable.h, fitting);
+    options.scale = fitting;
+    h = options.scale * 400;
+  } else {
+    h = 720;
+    if (usable.h > 0) {
+      int room = std::min(usable.h * 9 / 10, usable.w * 9 / 10 * 3 / 4);
+      if (room < h) h = std::max(room, 200);
+    }
   }
   w = (h * 4 + 1) / 3;
 }
@@ -36,7 +47,7 @@ bool Display::Open(const DisplayOptions& options, std::string& error) {
   // frame (and drawn by a software GL where there is no GPU).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   int w, h;
-  FirstWindowSize(options, w, h);
+  FirstWindowSize(options_, w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);

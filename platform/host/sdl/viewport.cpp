@@ -29,6 +29,12 @@ Rect FitPicture(int outWidth, int outHeight, bool wholeLines) {
   return {(outWidth - w) / 2, (outHeight - h) / 2, w, h};
 }
 
+int FittingScale(int scale, int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0) return scale;
+  while (scale > 1 && (scale * 400 > usableHeight || (scale * 1600 + 2) / 3 > usableWidth)) --scale;
+  return scale;
+}
+
 int PrescaleFactor(int source, int target) {
   source = std::max(source, 1);
   return std::max(1, (target + source - 1) / source);

@@ -20,6 +20,10 @@ struct Rect {
 // fills the window. Either way 4:3, centred on black.
 Rect FitPicture(int outWidth, int outHeight, bool wholeLines);
 
+// The largest scale up to `scale` whose window (scale x 400 lines, 4:3) fits a desktop of
+// `usableWidth` x `usableHeight`; at least 1. A desktop of unknown size (0) takes `scale`.
+int FittingScale(int scale, int usableWidth, int usableHeight);
+
 // The whole factor of the nearest-neighbour step of sharp scaling: the smallest that reaches
 // the target, so that the linear step only ever shrinks, by less than half, and blends no
 // more than one output pixel at each edge. 1 when the target is smaller than the source.
