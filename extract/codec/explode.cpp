@@ -69,21 +69,21 @@ bool Exploder::BuildTree() {
 }
 
 Status Exploder::Run(StreamBuffers& s) {
-  if (step_ == Step::kFailed) return failure_;
   for (;;) {
     window_.HandOut(s);
-    if (step_ == Step::kEnd) return window_.Pending() == 0 ? Status::kDone : Status::kNeedOutput;
+    // After a fault the bytes decoded before it are still handed out, so that what comes out
+    // is the same however the output is split; then the fault is told.
+    if (step_ == Step::kFailed) return window_.Pending() ? Status::kNeedOutput : failure_;
+    if (step_ == Step::kEnd) return window_.Pending() ? Status::kNeedOutput : Status::kDone;
     if (!window_.MakeRoom(kMaxMatch)) return Status::kNeedOutput;
-    Status st = Decode(s);
-    if (st == Status::kNeedOutput) continue;  // the window's room ran short
-    if (st == Status::kNeedInput) {
-      window_.HandOut(s);
-      if (s.final_in) return Fail(Status::kDataEnded);
-      return st;
-    }
-    if (st != Status::kDone) {
-      window_.HandOut(s);
-      return st;
+    // Decode() stops when the window's room runs short (to go round again), at the end, at a
+    // fault, or for input.
+    if (Decode(s) == Status::kNeedInput) {
+      if (!s.final_in) {
+        window_.HandOut(s);
+        return Status::kNeedInput;
+      }
+      Fail(Status::kDataEnded);
     }
   }
 }

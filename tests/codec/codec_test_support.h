@@ -3,10 +3,17 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "extract/codec/codec.h"
+
+namespace extract {
+inline void PrintTo(Status s, std::ostream* os) {
+  *os << StatusText(s);
+}
+}  // namespace extract
 
 namespace codec_test {
 
@@ -49,6 +56,9 @@ struct Split {
   uint32_t seed;
   std::string name;
 };
+inline void PrintTo(const Split& split, std::ostream* os) {
+  *os << split.name;
+}
 // Every combination worth running: whole, one byte, random up to 4K, random up to 16 bytes.
 std::vector<Split> AllSplits();
 
