@@ -23,7 +23,8 @@ struct Article {
   int16_t x;
   const ArticlePage* pages;  // page 1 first
   int pageCount;
-  bool copiesSavedGame;  // the last-page action of the game review
+  bool copiesSavedGame;    // the last-page action of the game review
+  std::string_view title;  // what the source calls it (for the export's pages), UTF-8
 };
 
 // The article a menu entry opens (1, 2, 3, 4, 6, 8, 9), or nullptr.

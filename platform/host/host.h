@@ -19,6 +19,8 @@
 
 namespace host {
 
+class ScriptRunner;
+
 // What a run can be told from outside, all of it read once at start-up from the environment.
 struct Settings {
   std::string host;                // ZEPHYR_HOST: "headless", "sdl", or empty for the window
@@ -83,6 +85,9 @@ constexpr int kExitBadSetting = 64;
 // The hosts. MakeMagazineHost chooses by ZEPHYR_HOST: the headless host for "headless",
 // otherwise the SDL window.
 std::unique_ptr<Host> MakeHeadlessHost(const Settings& settings, std::string& error);
+// The headless host on a script the program made itself (the export): no script file, no
+// standard input, no sound file; shots and the final "exit" shot go to the script's handler.
+std::unique_ptr<Host> MakeHeadlessHost(ScriptRunner&& script);
 std::unique_ptr<Host> MakeSdlHost(const Settings& settings, std::string& error);
 std::unique_ptr<Host> MakeMagazineHost(const Settings& settings, std::string& error);
 // zunzip's host: the terminal is the console, real time, no picture.

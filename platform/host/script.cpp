@@ -221,7 +221,8 @@ void ScriptRunner::RunDue(uint64_t now) {
     }
     if (now < resumeAt_) return;
     if (next_ >= commands_.size()) return;
-    const ScriptCommand& c = commands_[next_++];
+    // A copy: a shot handler may append commands, which moves the vector.
+    const ScriptCommand c = commands_[next_++];
     switch (c.kind) {
       case ScriptCommand::kKeys:
         pendingKeys_.insert(pendingKeys_.end(), c.keys.begin(), c.keys.end());
@@ -250,9 +251,17 @@ void ScriptRunner::RunDue(uint64_t now) {
         clickUntil_ = now + 500;
         break;
       case ScriptCommand::kShot:
-        WriteShot(ShotFolder(), c.name, now);
+        Shot(c.name, now);
         break;
     }
+  }
+}
+
+void ScriptRunner::Shot(const std::string& name, uint64_t now) {
+  if (shotHandler_) {
+    shotHandler_(name, now, *this);
+  } else {
+    WriteShot(ShotFolder(), name, now);
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,22 @@ class ScriptRunner {
   // From the file `path` (ZEPHYR_SCRIPT), or standard input when `stdinFallback` and no
   // path is given.
   bool Load(const std::string& path, bool stdinFallback, std::string& error);
-  void SetCommands(std::vector<ScriptCommand> commands) { commands_ = std::move(commands); }
+  // A script made by the program itself (the export), instead of one read from a file.
+  void SetCommands(std::vector<ScriptCommand> commands) {
+    commands_ = std::move(commands);
+    loaded_ = true;
+  }
+  // More commands at the end; a shot handler may add them while the run goes on.
+  void Append(const std::vector<ScriptCommand>& commands) {
+    commands_.insert(commands_.end(), commands.begin(), commands.end());
+  }
+  // Where `shot NAME` goes: the shot files of WriteShot unless a handler takes them. The
+  // handler may Append to the runner it is given.
+  using ShotHandler =
+      std::function<void(const std::string& name, uint64_t ms, ScriptRunner& runner)>;
+  void SetShotHandler(ShotHandler handler) { shotHandler_ = std::move(handler); }
+  bool HasShotHandler() const { return static_cast<bool>(shotHandler_); }
+  void Shot(const std::string& name, uint64_t now);
   bool Active() const { return loaded_; }
   // Runs every command that is due at `now` (ms on the host's clock).
   void RunDue(uint64_t now);
@@ -44,6 +60,7 @@ class ScriptRunner {
   bool clicking_ = false;
   uint32_t clickQueries_ = 0;
   uint64_t clickUntil_ = 0;
+  ShotHandler shotHandler_;
 };
 
 }  // namespace host

@@ -56,13 +56,8 @@ bool WritePng(const std::string& path, const platform::Frame& frame) {
   return std::fclose(f) == 0;
 }
 
-bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms) {
+std::string ScreenText() {
   const platform::Machine& m = platform::TheMachine();
-  std::string base = folder + "/" + name;
-  platform::Frame frame;
-  platform::RenderFrame(frame, ms);
-  bool ok = WritePng(base + ".png", frame);
-
   std::string text;
   char mode[16];
   std::snprintf(mode, sizeof mode, "mode %02Xh\n", m.videoMode);
@@ -75,6 +70,17 @@ bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms) 
       text.push_back('\n');
     }
   }
+  return text;
+}
+
+bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms) {
+  const platform::Machine& m = platform::TheMachine();
+  std::string base = folder + "/" + name;
+  platform::Frame frame;
+  platform::RenderFrame(frame, ms);
+  bool ok = WritePng(base + ".png", frame);
+
+  std::string text = ScreenText();
   if (std::FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);

@@ -7,6 +7,8 @@
 namespace host {
 
 bool WritePng(const std::string& path, const platform::Frame& frame);
+// What NAME.txt holds: "mode 03h" or "mode 13h", then in text mode the 25 rows as UTF-8.
+std::string ScreenText();
 // NAME.png (the frame at the VGA's resolution), NAME.txt (the mode, then in text mode the 25
 // rows) and NAME.bin (4,000 bytes of text memory, or 64,000 bytes of graphics memory and the
 // 768 colour-register bytes).

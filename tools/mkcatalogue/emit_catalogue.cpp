@@ -66,7 +66,8 @@ void EmitCatalogue(const std::vector<const ArticleSource*>& articles, const Scre
     out << "};\n"
         << "constexpr Article " << stem << " = {" << article->entry << ", " << article->x << ", "
         << stem << "Pages, " << article->pages.size() << ", "
-        << (article->copiesSavedGame ? "true" : "false") << "};\n\n";
+        << (article->copiesSavedGame ? "true" : "false") << ", " << Literal(article->title)
+        << "};\n\n";
   }
   out << "constexpr const Article* kAll[] = {";
   for (size_t i = 0; i < articles.size(); ++i) {

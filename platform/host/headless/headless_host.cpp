@@ -85,6 +85,11 @@ class HeadlessHost : public Host {
     writeExitShot_ = !settings.shots.empty();
     return true;
   }
+  HeadlessHost() = default;
+  // The program's own script: its sound goes nowhere, its shots to the script's handler.
+  explicit HeadlessHost(ScriptRunner&& script) : script_(std::move(script)) {
+    writeExitShot_ = script_.HasShotHandler();
+  }
 
   uint64_t NowMs() override { return now_; }
 
@@ -103,7 +108,7 @@ class HeadlessHost : public Host {
   }
 
   void OnExit(int) override {
-    if (writeExitShot_) WriteShot(ShotFolder(), "exit", now_);
+    if (writeExitShot_) script_.Shot("exit", now_);
     wav_.Close();
   }
 
@@ -151,6 +156,10 @@ std::unique_ptr<Host> MakeHeadlessHost(const Settings& settings, std::string& er
   auto h = std::make_unique<HeadlessHost>();
   if (!h->Start(settings, error)) return nullptr;
   return h;
+}
+
+std::unique_ptr<Host> MakeHeadlessHost(ScriptRunner&& script) {
+  return std::make_unique<HeadlessHost>(std::move(script));
 }
 
 }  // namespace host
