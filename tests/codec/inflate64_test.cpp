@@ -226,8 +226,9 @@ TEST(Inflate64Damage, CutsAndFlippedBytesEndInAStatus) {
   std::string why;
   std::string dir = MadeArchives(&why);
   if (dir.empty()) GTEST_SKIP() << why;
+  std::vector<ZipMember> members = ReadZip(dir + "/d64.zip");
   for (const char* name : {"TEXT.TXT", "BINARY.BIN", "FAR.BIN"}) {
-    const ZipMember* m = FindMember(ReadZip(dir + "/d64.zip"), name);
+    const ZipMember* m = FindMember(members, name);
     ASSERT_NE(m, nullptr);
     const Bytes& expected = *SampleBytes(name);
     for (size_t k = 0; k < 60; ++k) {
