@@ -21,6 +21,11 @@ struct AnswerCase {
   const char* answer;
   bool replaced;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << "answer " << testing::PrintToString(std::string(c.answer))
+      << (c.replaced ? " replaces" : " keeps");
+}
 
 class OverwriteQuestion : public testing::TestWithParam<AnswerCase> {};
 

@@ -11,6 +11,11 @@ struct MatchCase {
   const char* name;
   bool selected;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const MatchCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.mask)) << (c.selected ? " selects " : " leaves ")
+      << testing::PrintToString(std::string(c.name));
+}
 
 class MemberMatching : public testing::TestWithParam<MatchCase> {};
 
@@ -43,6 +48,12 @@ struct WildcardCase {
   const char* text;
   bool matches;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const WildcardCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.pattern))
+      << (c.matches ? " matches " : " does not match ")
+      << testing::PrintToString(std::string(c.text));
+}
 
 class Wildcards : public testing::TestWithParam<WildcardCase> {};
 
@@ -73,6 +84,13 @@ struct PathCase {
   const char* name;
   const char* ext;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.path)) << " splits into "
+      << testing::PrintToString(std::string(c.dir)) << " "
+      << testing::PrintToString(std::string(c.name)) << " "
+      << testing::PrintToString(std::string(c.ext));
+}
 
 class PathParts : public testing::TestWithParam<PathCase> {};
 
@@ -96,6 +114,10 @@ struct SafetyCase {
   const char* name;
   bool safe;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const SafetyCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.name)) << (c.safe ? " is safe" : " is refused");
+}
 
 class OutputSafety : public testing::TestWithParam<SafetyCase> {};
 

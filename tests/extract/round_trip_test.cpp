@@ -98,6 +98,10 @@ struct Fixture {
   const char* archive;
   const char* member;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const Fixture& c, std::ostream* os) {
+  *os << c.archive << " " << c.member;
+}
 
 class ForeignEncoder : public testing::TestWithParam<Fixture> {};
 

@@ -38,6 +38,10 @@ struct ExpansionCase {
   Bytes stage;  // bytes out of the follower stage
   Bytes output;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const ExpansionCase& c, std::ostream* os) {
+  *os << c.what << ", factor " << c.factor;
+}
 
 class RepeatExpansion : public testing::TestWithParam<ExpansionCase> {};
 

@@ -45,6 +45,10 @@ struct FatalCase {
   Bytes archive;
   const char* message;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const FatalCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 RawMember WithLongName() {
   RawMember m = Stored(std::string(256, 'N'), "x");

@@ -42,6 +42,10 @@ struct Kind {
   const char* extension;
   const char* subject;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const Kind& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BothGalleries : public testing::TestWithParam<Kind> {};
 
@@ -129,6 +133,10 @@ struct Answer {
   const char* typed;  // script lines
   bool unpacks;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const Answer& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Answers : public testing::TestWithParam<Answer> {};
 
@@ -174,6 +182,10 @@ struct Overwrite {
   const char* key;
   bool replaced;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const Overwrite& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OverwriteQuestion : public testing::TestWithParam<Overwrite> {};
 

@@ -45,6 +45,11 @@ struct NumberCase {
   int error;  // 0, or the run-time error that stops the read
   int value;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.typed)) << " gives "
+      << (c.error ? "error " + std::to_string(c.error) : std::to_string(c.value));
+}
 
 class ConsoleNumbers : public Console, public testing::WithParamInterface<NumberCase> {};
 

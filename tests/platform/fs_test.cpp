@@ -69,6 +69,10 @@ struct LinkCase {
   // What the root holds afterwards, checked besides the untouched outside folder.
   std::function<void(const Layout&)> check;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PlantedLinks : public testing::TestWithParam<LinkCase> {
  protected:

@@ -164,6 +164,11 @@ struct Click {
   int y;
   int entry;  // 0: nothing opens
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const Click& c, std::ostream* os) {
+  *os << "click at " << c.x << "," << c.y << " opens "
+      << (c.entry ? "entry " + std::to_string(c.entry) : std::string("nothing"));
+}
 
 class MenuClicks : public testing::TestWithParam<Click> {};
 

@@ -45,6 +45,11 @@ struct MusicFailureCase {
   const char* typed;
   int messageRow;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const MusicFailureCase& c, std::ostream* os) {
+  *os << "typed " << testing::PrintToString(std::string(c.typed)) << ", message on row "
+      << c.messageRow;
+}
 
 class MusicFailure : public testing::TestWithParam<MusicFailureCase> {};
 
@@ -80,7 +85,6 @@ struct BelowTheLabels {
   int exitCode;
   std::vector<std::string> rows;  // rows 19 to 23 as they must read
 };
-
 void PrintTo(const BelowTheLabels& c, std::ostream* os) {
   *os << c.name;
 }
