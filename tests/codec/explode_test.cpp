@@ -20,6 +20,10 @@ struct FixtureCase {
   uint32_t crc;
   const char* name;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const FixtureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Sizes and CRCs as the fixtures' README gives them.
 const FixtureCase kFixtures[] = {

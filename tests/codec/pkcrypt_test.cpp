@@ -40,6 +40,10 @@ struct StoredCase {
   bool dataDescriptor;  // flag bit 3: the check byte is the time's
   const char* name;
 };
+// Shown in test listings and failures as words, never as the struct's bytes.
+void PrintTo(const StoredCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const StoredCase kStored[] = {
     {"enc0.zip", "TEXT.TXT", false, "SevenZipText"},
