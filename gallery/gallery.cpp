@@ -46,6 +46,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
       Decorated("DeCompress " + subject + " on to Drive? This Takes 50 K of Space Free"));
   platform::WriteText(std::string(32, ' ') + "Y/N?  ");
   platform::SetTextColour(15);
+  const platform::OutputRoute route = platform::CurrentOutputRoute();
   if (AskYesNo() == 1) {
     platform::ClearScreen();
     screens::ExpandScreen(assets::kUnpackScreen, platform::TextMemory(),
@@ -64,6 +65,13 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
     added.DeleteAdded();
     platform::SetTextColour(15);
   }
+  // The extractor re-opens standard output on DOS's device, and the original left it so for
+  // the rest of the run: every later prompt, greets line and credit then took the attributes
+  // already on the screen (or colour 7 in the graphics mode), which after an article page or
+  // the greets' fade is black on black. The console library gets its output back here, so
+  // what the magazine writes after a visit looks as it does in a fresh run; within the visit
+  // (the extractor's lines, the blinking prompt after each file) nothing changes.
+  platform::SetOutputRoute(route);
   screens::EnterGraphicsScreen();
   screens::ShowPicture(assets::kMenuPicture);
   if (shell::SetupChoice == 2) shell::RestartMainTune();
