@@ -3,13 +3,14 @@
 #include <array>
 #include <cstdio>
 
+#include "tools/zpack/implode.h"
 #include "tools/zpack/reduce.h"
 #include "tools/zpack/shrink.h"
 
 namespace zpack {
 namespace {
 
-constexpr uint16_t kVersion = 10;  // 1.0: what stored, shrunk and reduced members need
+constexpr uint16_t kVersion = 10;  // 1.0: what stored, shrunk, reduced and imploded members need
 
 std::array<uint32_t, 256> CrcTable() {
   std::array<uint32_t, 256> t{};
@@ -40,22 +41,29 @@ uint32_t Crc32(const std::vector<uint8_t>& data) {
   return ~crc;
 }
 
-std::vector<uint8_t> Compress(const std::vector<uint8_t>& data, int method) {
-  if (method == 1) return Shrink(data);
-  if (method >= 2 && method <= 5) return Reduce(data, method - 1);
-  return data;
+std::vector<uint8_t> Compress(const Member& member, uint16_t* flags) {
+  *flags = 0;
+  if (member.method == 1) return Shrink(member.data);
+  if (member.method >= 2 && member.method <= 5) return Reduce(member.data, member.method - 1);
+  if (member.method == 6) {
+    *flags = member.implodeFlags >= 0 ? static_cast<uint16_t>(member.implodeFlags & 6)
+                                      : SmallestImplodeFlags(member.data);
+    return Implode(member.data, *flags);
+  }
+  return member.data;
 }
 
 std::vector<uint8_t> BuildArchive(const std::vector<Member>& members) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> central;
   for (const Member& m : members) {
-    std::vector<uint8_t> packed = Compress(m.data, m.method);
+    uint16_t flags = 0;
+    std::vector<uint8_t> packed = Compress(m, &flags);
     uint32_t crc = Crc32(m.data);
     uint32_t offset = static_cast<uint32_t>(out.size());
     auto common = [&](std::vector<uint8_t>& to) {
       Put16(to, kVersion);  // needed to extract
-      Put16(to, 0);         // flags
+      Put16(to, flags);
       Put16(to, static_cast<uint32_t>(m.method));
       Put16(to, m.dosTime & 0xFFFF);
       Put16(to, m.dosTime >> 16);

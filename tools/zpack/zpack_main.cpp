@@ -1,5 +1,5 @@
 // zpack: makes ZIP archives with the methods of the earliest DOS packers.
-//   zpack [--time YYYY-MM-DDTHH:MM:SS] ARCHIVE [-m N] FILE [[-m N] FILE ...]
+//   zpack [--time YYYY-MM-DDTHH:MM:SS] ARCHIVE [-m N] [-f F] FILE [[-m N] [-f F] FILE ...]
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -16,9 +16,11 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: zpack [--time YYYY-MM-DDTHH:MM:SS] ARCHIVE [-m N] FILE [[-m N] FILE ...]\n"
+               "usage: zpack [--time YYYY-MM-DDTHH:MM:SS] ARCHIVE [-m N] [-f F] FILE ...\n"
                "  -m N  method for the files after it: 0 stored (default), 1 shrunk,\n"
-               "        2 to 5 reduced with compression factor 1 to 4\n"
+               "        2 to 5 reduced with compression factor 1 to 4, 6 imploded\n"
+               "  -f F  the form of imploded files after it: 4K2, 4K3, 8K2 or 8K3 (the\n"
+               "        dictionary, and 2 trees or 3 with the literal tree); default the smallest\n"
                "  --time  the date and time of every member (else each file's own)\n");
   return 2;
 }
@@ -59,13 +61,26 @@ int main(int argc, char** argv) {
   if (i >= args.size()) return Usage();
   std::string archive = args[i++];
   int method = 0;
+  int implodeFlags = -1;
   std::vector<zpack::Member> members;
   for (; i < args.size(); ++i) {
+    if (args[i] == "-f") {
+      static const char* const kForms[] = {"4K2", "8K2", "4K3", "8K3"};  // flags 0, 2, 4, 6
+      implodeFlags = -1;
+      for (int k = 0; k < 4 && i + 1 < args.size(); ++k)
+        if (args[i + 1] == kForms[k]) implodeFlags = 2 * k;
+      if (implodeFlags < 0) {
+        std::fprintf(stderr, "zpack: -f takes 4K2, 4K3, 8K2 or 8K3\n");
+        return 2;
+      }
+      ++i;
+      continue;
+    }
     if (args[i] == "-m") {
       char* end = nullptr;
       long m = i + 1 < args.size() ? std::strtol(args[i + 1].c_str(), &end, 10) : -1;
-      if (i + 1 >= args.size() || *end != '\0' || m < 0 || m > 5) {
-        std::fprintf(stderr, "zpack: -m takes a method from 0 to 5\n");
+      if (i + 1 >= args.size() || *end != '\0' || m < 0 || m > 6) {
+        std::fprintf(stderr, "zpack: -m takes a method from 0 to 6\n");
         return 2;
       }
       method = static_cast<int>(m);
@@ -85,6 +100,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     m.method = method;
+    m.implodeFlags = implodeFlags;
     m.dosTime = fixedTime ? packedTime : DosTimeOf(st.st_mtime);
     m.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     members.push_back(std::move(m));
