@@ -12,7 +12,7 @@
 
 #include "export/run_magazine.h"
 #include "export/teletype_text.h"
-#include "extract/outcome.h"
+#include "gallery/gallery.h"
 #include "platform/dos.h"
 #include "platform/host/script.h"
 #include "platform/host/shot.h"
@@ -232,7 +232,7 @@ class Walker {
     for (auto& [name, entryPlan] : listingPlan_)
       if (entryPlan->entry == pendingGallery_) other = entryPlan;
     if (!other) return none;
-    const extract::ExtractionOutcome& outcome = extract::LastOutcome();
+    const extract::ExtractionOutcome& outcome = gallery::LastExtraction();
     if (outcome.selected == 0 || outcome.written != outcome.selected || outcome.crcFailed) {
       failure_ = "Zephr1.dat did not unpack whole (" + std::to_string(outcome.written) + " of " +
                  std::to_string(outcome.selected) + " members written, " +

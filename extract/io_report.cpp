@@ -5,11 +5,6 @@
 #include "platform/program.h"
 
 namespace extract {
-namespace {
-
-int lastIoResult = 0;
-
-}  // namespace
 
 void FatalStop(const std::string& message) {
   platform::WriteLine();
@@ -18,10 +13,6 @@ void FatalStop(const std::string& message) {
   platform::WriteLine();
   platform::FlushOutput();
   platform::EndProgram(0);
-}
-
-void SetIoResult(int dosError) {
-  lastIoResult = dosError;
 }
 
 std::string IoResultText(int dosError) {
@@ -39,22 +30,10 @@ std::string IoResultText(int dosError) {
   }
 }
 
-bool ReportIoResult() {
-  int result = lastIoResult;
-  lastIoResult = 0;
-  if (result == 0) return true;
-  platform::WriteLine(IoResultText(result));
+bool ReportIoResult(int dosError) {
+  if (dosError == 0) return true;
+  platform::WriteLine(IoResultText(dosError));
   return false;
-}
-
-int AllocateBlock(unsigned size, void** block) {
-  return platform::AllocateMemory(size, block);
-}
-
-void ReleaseBlock(void** block) {
-  if (*block == nullptr) return;
-  platform::FreeMemory(*block);
-  *block = nullptr;
 }
 
 }  // namespace extract

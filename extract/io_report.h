@@ -1,4 +1,4 @@
-// The extractor's ways of saying that something went wrong, and its memory blocks.
+// The console fronts' ways of saying that something went wrong.
 #pragma once
 #include <string>
 
@@ -8,15 +8,9 @@ namespace extract {
 // ends the program with exit code 0.
 [[noreturn]] void FatalStop(const std::string& message);
 
-// The result of the last file operation the extractor checks itself (open, seek, create,
-// close): SetIoResult records it, ReportIoResult takes and clears it, writing one line for a
-// failure and answering false.
-void SetIoResult(int dosError);
-bool ReportIoResult();
+// The result of a file operation the extractor checks itself (open, seek, create, close): 0
+// answers true and writes nothing; a failure writes its one line and answers false.
+bool ReportIoResult(int dosError);
 std::string IoResultText(int dosError);
-
-// Blocks from DOS's free memory: 0 and the block, or DOS's error code and a null block.
-int AllocateBlock(unsigned size, void** block);
-void ReleaseBlock(void** block);  // a null block is left alone
 
 }  // namespace extract

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "extract/extract.h"
-#include "extract/outcome.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host/host.h"
@@ -29,7 +28,7 @@ constexpr const char* kHelp =
     "character of standard input when that is not a terminal).\n"
     "\n"
     "Exit status: 0 every selected member was written and passed its CRC check,\n"
-    "             1 a member was skipped or failed its CRC check,\n"
+    "             1 a member was skipped, damaged or failed its CRC check,\n"
     "             2 the extraction stopped (missing archive, bad header, damaged data).\n";
 
 }  // namespace
@@ -54,12 +53,18 @@ int main(int argc, char** argv) {
   return host::RunProgram(static_cast<int>(params.size()), params.data(),
                           {"zunzip", host::MakeTerminalHost, [&] {
                              platform::AllowHostPaths(true);
-                             extract::KeepMemberLines(true);
+                             // A member's data that ends early stops its decoding, and nothing
+                             // decodes past the size the member declares: a small damaged
+                             // member cannot fill the disk.
+                             extract::ConsoleOptions options;
+                             options.dataEnd = extract::DataEndRule::kStop;
+                             options.keepMemberLines = true;
+                             options.reportDamage = true;
                              int code = 0;
                              try {
-                               extract::ExtractArchive(args[1]);
-                               const extract::ExtractionOutcome& o = extract::LastOutcome();
-                               code = (o.skipped > 0 || o.crcFailed > 0) ? 1 : 0;
+                               extract::ExtractionOutcome o =
+                                   extract::ExtractOnConsole(args[1], options);
+                               code = (o.skipped > 0 || o.crcFailed > 0 || o.damaged > 0) ? 1 : 0;
                              } catch (const platform::ProgramEnd&) {
                                code = 2;
                              }

@@ -17,6 +17,8 @@
 namespace gallery {
 namespace {
 
+extract::ExtractionOutcome lastExtraction;
+
 std::string Decorated(const std::string& text) {
   return "\xFA\xF9\xFE" + text + "\xFE\xF9\xFA";
 }
@@ -53,7 +55,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
                           assets::kUnpackScreenLength);
     platform::MarkScreenChanged();
     AddedFilesGuard added;
-    extract::ExtractArchive("Zephr1.dat");
+    lastExtraction = extract::ExtractArchive("Zephr1.dat");
     platform::SearchRecord found;
     for (int rc = platform::FindFirst(mask, platform::kAttrArchive, found); rc == 0;
          rc = platform::FindNext(found)) {
@@ -84,6 +86,9 @@ void ShowAnsiGallery() {
 }
 void ShowReviewGallery() {
   ShowGallery("Reviews's", "*.txt");
+}
+const extract::ExtractionOutcome& LastExtraction() {
+  return lastExtraction;
 }
 
 }  // namespace gallery

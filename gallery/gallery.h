@@ -1,4 +1,5 @@
 #pragma once
+#include "extract/extract.h"
 
 namespace gallery {
 
@@ -6,5 +7,8 @@ namespace gallery {
 // "Zephr1.dat", have the command interpreter type each file, clean up, back to the menu.
 void ShowAnsiGallery();
 void ShowReviewGallery();
+
+// What the last gallery's unpacking did (nothing selected before the first).
+const extract::ExtractionOutcome& LastExtraction();
 
 }  // namespace gallery

@@ -24,6 +24,8 @@ const char* StatusText(Status s) {
       return "wrong password";
     case Status::kBadParameter:
       return "bad method parameter";
+    case Status::kOutputFailed:
+      return "the output could not be written";
   }
   return "unknown status";
 }

@@ -30,6 +30,7 @@ enum class Status : uint8_t {
   kSizeExceeded,   // the data decodes past the member's declared size
   kBadPassword,    // decryption: the check byte does not match
   kBadParameter,   // a method parameter out of range
+  kOutputFailed,   // DecodeAll: the sink could not take the output
 };
 
 const char* StatusText(Status s);
@@ -56,6 +57,9 @@ struct StreamBuffers {
 class ByteSource {
  public:
   virtual std::span<const uint8_t> Next() = 0;
+  // The decoder ended without taking the last `count` bytes of the last chunk: they are the
+  // source's again (the data that follows a member, for example).
+  virtual void GiveBack(size_t /*count*/) {}
 
  protected:
   ~ByteSource() = default;
@@ -89,7 +93,7 @@ Status DecodeAll(Decoder& decoder, ByteSource& source, ByteSink& sink) {
     s.avail_out = sizeof out;
     Status st = decoder.Run(s);
     size_t produced = sizeof out - s.avail_out;
-    if (produced && !sink.Write({out, produced})) return Status::kDone;
+    if (produced && !sink.Write({out, produced})) return Status::kOutputFailed;
     switch (st) {
       case Status::kNeedOutput:
         break;
@@ -104,6 +108,7 @@ Status DecodeAll(Decoder& decoder, ByteSource& source, ByteSink& sink) {
         s.final_in = chunk.empty();
         break;
       default:
+        if (s.avail_in) source.GiveBack(s.avail_in);
         return st;
     }
   }

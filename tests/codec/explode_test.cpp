@@ -71,6 +71,9 @@ struct Form {
   uint16_t flags;
   const char* name;
 };
+void PrintTo(const Form& f, std::ostream* os) {
+  *os << f.name;
+}
 const Form kForms[] = {
     {0, "Dict4KTwoTrees"}, {2, "Dict8KTwoTrees"}, {4, "Dict4KThreeTrees"}, {6, "Dict8KThreeTrees"}};
 

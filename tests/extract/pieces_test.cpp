@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "extract/archive_input.h"
+#include "extract/archive_reader.h"
+#include "extract/codec/unreduce.h"
 #include "extract/crc32.h"
 #include "extract/io_report.h"
-#include "extract/unreduce.h"
 #include "test_support.h"
 
 namespace {
@@ -39,12 +39,13 @@ TEST(ProgressPercent, TenthsOfAHundredByteMember) {
   // Shown when 100, 90, ... 10 bytes are left.
   const int expected[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
   for (int k = 0; k < 10; ++k) {
-    EXPECT_EQ(extract::ProgressPercent(100 - 10 * k, 100), expected[k]) << 100 - 10 * k << " left";
+    EXPECT_EQ(extract::ArchiveReader::ProgressPercent(100 - 10 * k, 100), expected[k])
+        << 100 - 10 * k << " left";
   }
   // Halves round away from zero: 1 of 200 left is 0.5% left, so 99%.
-  EXPECT_EQ(extract::ProgressPercent(1, 200), 99);
-  EXPECT_EQ(extract::ProgressPercent(3, 200), 98);  // 1.5% left rounds to 2
-  EXPECT_EQ(extract::ProgressPercent(100, 105), 5);
+  EXPECT_EQ(extract::ArchiveReader::ProgressPercent(1, 200), 99);
+  EXPECT_EQ(extract::ArchiveReader::ProgressPercent(3, 200), 98);  // 1.5% left rounds to 2
+  EXPECT_EQ(extract::ArchiveReader::ProgressPercent(100, 105), 5);
 }
 
 TEST(FollowerIndexWidth, BitsForEachSetSize) {

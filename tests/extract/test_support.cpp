@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,12 @@ bool FileExists(const std::string& path) {
 
 Bytes Text(const std::string& s) {
   return Bytes(s.begin(), s.end());
+}
+
+Bytes NoFollowers(const Bytes& stageBytes) {
+  Bytes data(192 + stageBytes.size(), 0);
+  std::copy(stageBytes.begin(), stageBytes.end(), data.begin() + 192);
+  return data;
 }
 
 uint32_t CrcOf(const Bytes& data) {

@@ -16,6 +16,9 @@ void WriteFile(const std::string& path, const std::string& text);
 Bytes ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 Bytes Text(const std::string& s);
+// Reduced data whose 256 follower sets are all empty (192 zero bytes of 6-bit counts), then
+// `stageBytes`: the literal bytes and the 90h escapes of the second stage, as they are.
+Bytes NoFollowers(const Bytes& stageBytes);
 
 // A local header and its data exactly as given (no check of CRC or sizes).
 struct RawMember {

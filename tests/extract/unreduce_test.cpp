@@ -10,12 +10,6 @@ namespace {
 
 using namespace extract_test;
 
-Bytes NoFollowers(const Bytes& stageBytes) {
-  Bytes data(192, 0);
-  data.insert(data.end(), stageBytes.begin(), stageBytes.end());
-  return data;
-}
-
 struct Unpacked {
   ZunzipRun run;
   Bytes file;

@@ -1,13 +1,8 @@
-// The member being unpacked and the extraction's settings: what the walk read from the local
-// header, and what the program's parameters chose.
+// The local file header of a member, as the walk reads it.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace extract {
-
-constexpr int kMaxMasks = 20;
 
 struct LocalHeader {
   uint16_t versionNeeded = 0;
@@ -21,16 +16,6 @@ struct LocalHeader {
   uint16_t nameLength = 0;
   uint16_t extraLength = 0;
 };
-
-struct ArchiveState {
-  std::string archiveName;      // upper-cased, ".ZIP" added when it has no dot
-  std::string outputDirectory;  // empty, or a directory ending in one backslash
-  std::vector<std::string> masks;
-  LocalHeader header;
-  std::string memberName;  // as stored, no case change or path mapping
-};
-
-ArchiveState& Archive();
 
 // Splits the 26 bytes after a local header signature (little-endian) into their fields.
 LocalHeader ParseLocalHeader(const uint8_t* bytes);

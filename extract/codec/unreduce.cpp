@@ -1,0 +1,201 @@
+#include "extract/codec/unreduce.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace extract {
+namespace {
+
+constexpr uint8_t kRepeatEscape = 0x90;
+constexpr int kLengthMask[5] = {0, 0x7F, 0x3F, 0x1F, 0x0F};
+constexpr int kDistanceShift[5] = {0, 7, 6, 5, 4};
+
+}  // namespace
+
+int FollowerIndexWidth(int n) {
+  if (n <= 2) return 1;
+  if (n <= 4) return 2;
+  if (n <= 8) return 3;
+  if (n <= 16) return 4;
+  if (n <= 32) return 5;
+  return 6;
+}
+
+Status UnreduceDecoder::Reset(int factor, uint32_t size, DataEndRule rule) {
+  ring_.fill(0);
+  emitted_ = 0;
+  drained_ = 0;
+  size_ = size;
+  cut_ = false;
+  in_ = BitInput{};
+  rule_ = rule;
+  phase_ = Phase::kSets;
+  final_ = Status::kDone;
+  set_ = 255;
+  follower_ = -1;
+  last_ = 0;
+  flag_ = 0;
+  flagTaken_ = false;
+  state_ = 0;
+  v_ = 0;
+  length_ = 0;
+  if (factor < 1 || factor > 4) {
+    factor_ = 1;
+    Finish(Status::kBadParameter);
+    return Status::kBadParameter;
+  }
+  factor_ = factor;
+  return Status::kDone;
+}
+
+// One value of n bits as the first reader gave it: -1 once the data has ended, where the
+// front wants the data padded.
+UnreduceDecoder::Got UnreduceDecoder::Value(StreamBuffers& s, int n, int* value) {
+  BitInput::Fill f = in_.Need(s, n);
+  if (f == BitInput::Fill::kReady) {
+    *value = static_cast<int>(in_.Take(n));
+    return Got::kValue;
+  }
+  if (f == BitInput::Fill::kNeedInput) return Got::kNeedInput;
+  // Under the stop rule an empty member is complete whatever its follower sets hold.
+  if (rule_ == DataEndRule::kStop && size_ > 0) return Got::kDataEnded;
+  *value = -1;
+  return Got::kValue;
+}
+
+void UnreduceDecoder::Expand(uint8_t x) {
+  const int mask = kLengthMask[factor_];
+  switch (state_) {
+    case 0:
+      if (x == kRepeatEscape) {
+        state_ = 1;
+      } else {
+        Emit(x);
+      }
+      break;
+    case 1:
+      if (x == 0) {
+        Emit(kRepeatEscape);  // 90h 00 is a literal 90h
+        state_ = 0;
+      } else {
+        v_ = x;
+        length_ = x & mask;
+        state_ = length_ == mask ? 2 : 3;
+      }
+      break;
+    case 2:
+      length_ += x;
+      state_ = 3;
+      break;
+    default: {
+      uint64_t distance = static_cast<uint64_t>((v_ >> kDistanceShift[factor_]) * 256 + x + 1);
+      uint64_t source = emitted_ - distance;  // wraps like the window: the ring's zeros
+      // Byte by byte: source and destination may overlap, which repeats what was just written.
+      for (int n = length_ + 3; n > 0; --n) Emit(ring_[source++ & kRingMask]);
+      state_ = 0;
+      break;
+    }
+  }
+}
+
+bool UnreduceDecoder::Drain(StreamBuffers& s) {
+  while (drained_ < emitted_ && s.avail_out > 0) {
+    size_t at = static_cast<size_t>(drained_ & kRingMask);
+    size_t n = std::min({static_cast<size_t>(emitted_ - drained_), s.avail_out, kRingSize - at});
+    std::memcpy(s.next_out, ring_.data() + at, n);
+    s.next_out += n;
+    s.avail_out -= n;
+    s.total_out += n;
+    drained_ += n;
+  }
+  return drained_ == emitted_;
+}
+
+Status UnreduceDecoder::Run(StreamBuffers& s) {
+  for (;;) {
+    Got got = Got::kValue;
+    switch (phase_) {
+      case Phase::kSets:
+        // Read from byte value 255 down to 0. A count beyond the 32 bytes a set has room for
+        // comes only from damaged data: the extra followers are read, so the bits stay in
+        // step, but not kept.
+        while (set_ >= 0 && got == Got::kValue) {
+          FollowerSet& set = sets_[set_];
+          int v = 0;
+          if (follower_ < 0) {
+            got = Value(s, 6, &v);
+            if (got != Got::kValue) break;
+            set.count = static_cast<uint16_t>(v & 0xFF);
+            follower_ = 0;
+          }
+          while (follower_ < set.count) {
+            got = Value(s, 8, &v);
+            if (got != Got::kValue) break;
+            if (follower_ < kFollowersPerSet) set.followers[follower_] = static_cast<uint8_t>(v);
+            ++follower_;
+          }
+          if (got != Got::kValue) break;
+          follower_ = -1;
+          --set_;
+        }
+        if (got == Got::kValue) phase_ = Phase::kStep;
+        break;
+      case Phase::kStep: {
+        // The first reader tested the size after each step, so a member of size 0 took one;
+        // under the stop rule it takes none.
+        if (rule_ == DataEndRule::kStop && emitted_ == size_) {
+          Finish(Status::kDone);
+          break;
+        }
+        if (emitted_ - drained_ > kRingSize - kLongestStep && !Drain(s)) {
+          if (emitted_ - drained_ > kRingSize - kLongestStep) return Status::kNeedOutput;
+        }
+        const FollowerSet& set = sets_[last_];
+        int x = 0;
+        if (set.count == 0) {
+          got = Value(s, 8, &x);
+        } else {
+          if (!flagTaken_) {
+            got = Value(s, 1, &flag_);
+            if (got != Got::kValue) break;
+            flagTaken_ = true;
+          }
+          if (flag_ != 0) {  // a missing flag (-1) counts as 1
+            got = Value(s, 8, &x);
+          } else {
+            int index = 0;
+            got = Value(s, FollowerIndexWidth(set.count), &index);
+            // An index past what the set holds decodes as 0, a missing one too.
+            int held = std::min<int>(set.count, kFollowersPerSet);
+            x = index >= 0 && index < held ? set.followers[index] : 0;
+          }
+        }
+        if (got != Got::kValue) break;
+        flagTaken_ = false;
+        last_ = x & 0xFF;
+        Expand(static_cast<uint8_t>(last_));
+        // The test comes after the step: a member of size 0 still takes one.
+        if (emitted_ == size_) Finish(cut_ ? Status::kSizeExceeded : Status::kDone);
+        break;
+      }
+      case Phase::kFinish:
+        if (!Drain(s)) return Status::kNeedOutput;
+        return final_;
+    }
+    if (got == Got::kNeedInput) {
+      Drain(s);
+      return Status::kNeedInput;
+    }
+    if (got == Got::kDataEnded) Finish(Status::kDataEnded);
+  }
+}
+
+Status Unreduce(ByteSource& source, ByteSink& sink, int factor, uint32_t size, DataEndRule rule) {
+  auto decoder = std::make_unique<UnreduceDecoder>();
+  Status st = decoder->Reset(factor, size, rule);
+  if (st != Status::kDone) return st;
+  return DecodeAll(*decoder, source, sink);
+}
+
+}  // namespace extract
