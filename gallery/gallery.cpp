@@ -53,7 +53,6 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
     platform::ClearScreen();
     screens::ExpandScreen(assets::kUnpackScreen, platform::TextMemory(),
                           assets::kUnpackScreenLength);
-    platform::MarkScreenChanged();
     AddedFilesGuard added;
     lastExtraction = extract::ExtractArchive("Zephr1.dat");
     platform::SearchRecord found;

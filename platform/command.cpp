@@ -34,7 +34,6 @@ void Put(ChildOutput& out, std::string_view bytes) {
   if (out.text) {
     AnsiFeed(out.ansi, bytes);
     BiosSetCursor(out.ansi.column, out.ansi.row);
-    MarkScreenChanged();
   } else {
     for (char c : bytes) BiosTeletype(static_cast<uint8_t>(c), 7);
   }

@@ -61,7 +61,6 @@ void CrtWrite(uint8_t ch) {
       }
       break;
   }
-  MarkScreenChanged();
 }
 
 void Emit(uint8_t ch) {

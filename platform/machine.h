@@ -38,8 +38,6 @@ struct Machine {
   // both fall between two of its polls (a touchpad tap is shorter than a menu pass) would
   // otherwise never be seen; the driver reports such a button down once, at the next call.
   uint16_t mousePressedSinceQuery = 0;
-  // Bumped on every change a host may want to present.
-  uint32_t frameSerial = 0;
 };
 
 Machine& TheMachine();

@@ -21,15 +21,12 @@ void CallMouse(MouseRegisters& regs) {
       regs.bx = 2;
       m.mousePointerShown = false;
       m.mousePressedSinceQuery = 0;
-      MarkScreenChanged();
       break;
     case 1:
       m.mousePointerShown = true;
-      MarkScreenChanged();
       break;
     case 2:
       m.mousePointerShown = false;
-      MarkScreenChanged();
       break;
     case 3:
       ++stateQueries;
@@ -62,7 +59,6 @@ void SetMousePosition(int x, int y) {
   Machine& m = TheMachine();
   m.mouseX = std::clamp(x, 0, 639);
   m.mouseY = std::clamp(y, 0, 199);
-  if (m.mousePointerShown) MarkScreenChanged();
 }
 
 void SetMouseButtons(uint16_t buttons) {

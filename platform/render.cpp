@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/machine.h"
 
@@ -115,8 +116,74 @@ void Grow(int& x0, int& x1, int& y0, int& y1, int bx0, int bx1, int by0, int by1
 
 }  // namespace
 
-bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, int& x1, int& y0,
-                        int& y1) {
+std::optional<Box> ChangedBox(const RenderCache& cache, uint64_t ms) {
+  const Machine& m = TheMachine();
+  bool graphics = m.videoMode == kModeGraphics;
+  if (!cache.valid || cache.mode != m.videoMode ||
+      (graphics && std::memcmp(cache.dac, m.dac, 768) != 0)) {
+    if (graphics) return Box{0, kGraphicsWidth, 0, kGraphicsHeight};
+    return Box{0, kTextColumns * 9, 0, kTextRows * 16};
+  }
+  int x0, x1, y0, y1;
+  if (graphics) {
+    int px = m.mouseX / 2, py = m.mouseY;
+    x0 = kGraphicsWidth, x1 = 0, y0 = kGraphicsHeight, y1 = 0;
+    for (int y = 0; y < kGraphicsHeight; ++y) {
+      const uint8_t* now = m.graphicsMemory + y * kGraphicsWidth;
+      const uint8_t* before = cache.graphics + y * kGraphicsWidth;
+      if (std::memcmp(now, before, kGraphicsWidth) == 0) continue;
+      int left = 0, right = kGraphicsWidth;
+      while (now[left] == before[left]) ++left;
+      while (now[right - 1] == before[right - 1]) --right;
+      Grow(x0, x1, y0, y1, left, right, y, y + 1);
+    }
+    bool pointerMoved = cache.pointerShown != m.mousePointerShown ||
+                        (m.mousePointerShown && (cache.pointerX != px || cache.pointerY != py));
+    if (pointerMoved && cache.pointerShown)
+      Grow(x0, x1, y0, y1, cache.pointerX,
+           std::min(cache.pointerX + kPointerColumns, kGraphicsWidth), cache.pointerY,
+           std::min(cache.pointerY + kPointerRows, kGraphicsHeight));
+    if (pointerMoved && m.mousePointerShown)
+      Grow(x0, x1, y0, y1, px, std::min(px + kPointerColumns, kGraphicsWidth), py,
+           std::min(py + kPointerRows, kGraphicsHeight));
+    if (x0 >= x1) return std::nullopt;
+    // Whatever is redrawn under the pointer needs the pointer again.
+    if (m.mousePointerShown && px < x1 && px + kPointerColumns > x0 && py < y1 &&
+        py + kPointerRows > y0)
+      Grow(x0, x1, y0, y1, px, std::min(px + kPointerColumns, kGraphicsWidth), py,
+           std::min(py + kPointerRows, kGraphicsHeight));
+    return Box{x0, x1, y0, y1};
+  }
+  // The cells that differ, the blinking ones when the phase turned, and the cursor's old and
+  // new cells when it moved or blinked.
+  bool blinkOn = BlinkOn(ms), cursorOn = m.cursorVisible && CursorOn(ms);
+  int c0 = kTextColumns, c1 = 0, r0 = kTextRows, r1 = 0;
+  bool phaseTurned = cache.blinkOn != blinkOn;
+  for (int i = 0; i < kTextColumns * kTextRows; ++i) {
+    bool differs = cache.text[i * 2] != m.textMemory[i * 2] ||
+                   cache.text[i * 2 + 1] != m.textMemory[i * 2 + 1] ||
+                   (phaseTurned && (m.textMemory[i * 2 + 1] & 0x80));
+    if (differs)
+      Grow(c0, c1, r0, r1, i % kTextColumns, i % kTextColumns + 1, i / kTextColumns,
+           i / kTextColumns + 1);
+  }
+  bool cursorChanged = cache.cursorOn != cursorOn || cache.cursorColumn != m.cursorColumn ||
+                       cache.cursorRow != m.cursorRow;
+  auto addCell = [&](int column, int row) {
+    if (column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows)
+      Grow(c0, c1, r0, r1, column, column + 1, row, row + 1);
+  };
+  if (cursorChanged) {
+    addCell(cache.cursorColumn, cache.cursorRow);
+    addCell(m.cursorColumn, m.cursorRow);
+  }
+  if (c0 >= c1) return std::nullopt;
+  return Box{c0 * 9, c1 * 9, r0 * 16, r1 * 16};
+}
+
+std::optional<Box> RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms) {
+  std::optional<Box> box = ChangedBox(cache, ms);
+  if (!box) return std::nullopt;
   const Machine& m = TheMachine();
   bool graphics = m.videoMode == kModeGraphics;
   bool full = !cache.valid || cache.mode != m.videoMode ||
@@ -125,36 +192,10 @@ bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, 
     int px = m.mouseX / 2, py = m.mouseY;
     if (full) {
       RenderGraphics(frame, true);
-      x0 = 0, x1 = kGraphicsWidth, y0 = 0, y1 = kGraphicsHeight;
     } else {
-      x0 = kGraphicsWidth, x1 = 0, y0 = kGraphicsHeight, y1 = 0;
-      for (int y = 0; y < kGraphicsHeight; ++y) {
-        const uint8_t* now = m.graphicsMemory + y * kGraphicsWidth;
-        const uint8_t* before = cache.graphics + y * kGraphicsWidth;
-        if (std::memcmp(now, before, kGraphicsWidth) == 0) continue;
-        int left = 0, right = kGraphicsWidth;
-        while (now[left] == before[left]) ++left;
-        while (now[right - 1] == before[right - 1]) --right;
-        Grow(x0, x1, y0, y1, left, right, y, y + 1);
-      }
-      bool pointerMoved = cache.pointerShown != m.mousePointerShown ||
-                          (m.mousePointerShown && (cache.pointerX != px || cache.pointerY != py));
-      if (pointerMoved && cache.pointerShown)
-        Grow(x0, x1, y0, y1, cache.pointerX,
-             std::min(cache.pointerX + kPointerColumns, kGraphicsWidth), cache.pointerY,
-             std::min(cache.pointerY + kPointerRows, kGraphicsHeight));
-      if (pointerMoved && m.mousePointerShown)
-        Grow(x0, x1, y0, y1, px, std::min(px + kPointerColumns, kGraphicsWidth), py,
-             std::min(py + kPointerRows, kGraphicsHeight));
-      if (x0 >= x1) return false;
-      // Whatever is redrawn under the pointer needs the pointer again.
-      if (m.mousePointerShown && px < x1 && px + kPointerColumns > x0 && py < y1 &&
-          py + kPointerRows > y0)
-        Grow(x0, x1, y0, y1, px, std::min(px + kPointerColumns, kGraphicsWidth), py,
-             std::min(py + kPointerRows, kGraphicsHeight));
       uint32_t lut[256];
       Lut(m.dac, lut);
-      RenderGraphicsRows(frame, lut, y0, y1, x0, x1);
+      RenderGraphicsRows(frame, lut, box->y0, box->y1, box->x0, box->x1);
       if (m.mousePointerShown) DrawPointer(frame, px, py);
     }
     std::memcpy(cache.graphics, m.graphicsMemory, kGraphicsBytes);
@@ -163,46 +204,19 @@ bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, 
     cache.pointerX = px;
     cache.pointerY = py;
   } else {
-    bool blinkOn = BlinkOn(ms), cursorOn = m.cursorVisible && CursorOn(ms);
-    if (full) {
+    if (full)
       RenderText(frame, ms);
-      x0 = 0, x1 = frame.width, y0 = 0, y1 = frame.height;
-    } else {
-      // The cells that differ, the blinking ones when the phase turned, and the cursor's
-      // old and new cells when it moved or blinked.
-      int c0 = kTextColumns, c1 = 0, r0 = kTextRows, r1 = 0;
-      bool phaseTurned = cache.blinkOn != blinkOn;
-      for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-        bool differs = cache.text[i * 2] != m.textMemory[i * 2] ||
-                       cache.text[i * 2 + 1] != m.textMemory[i * 2 + 1] ||
-                       (phaseTurned && (m.textMemory[i * 2 + 1] & 0x80));
-        if (differs)
-          Grow(c0, c1, r0, r1, i % kTextColumns, i % kTextColumns + 1, i / kTextColumns,
-               i / kTextColumns + 1);
-      }
-      bool cursorChanged = cache.cursorOn != cursorOn || cache.cursorColumn != m.cursorColumn ||
-                           cache.cursorRow != m.cursorRow;
-      auto addCell = [&](int column, int row) {
-        if (column >= 0 && column < kTextColumns && row >= 0 && row < kTextRows)
-          Grow(c0, c1, r0, r1, column, column + 1, row, row + 1);
-      };
-      if (cursorChanged) {
-        addCell(cache.cursorColumn, cache.cursorRow);
-        addCell(m.cursorColumn, m.cursorRow);
-      }
-      if (c0 >= c1) return false;
-      RenderTextCells(frame, ms, c0, c1, r0, r1);
-      x0 = c0 * 9, x1 = c1 * 9, y0 = r0 * 16, y1 = r1 * 16;
-    }
+    else
+      RenderTextCells(frame, ms, box->x0 / 9, box->x1 / 9, box->y0 / 16, box->y1 / 16);
     std::memcpy(cache.text, m.textMemory, kTextBytes);
-    cache.blinkOn = blinkOn;
-    cache.cursorOn = cursorOn;
+    cache.blinkOn = BlinkOn(ms);
+    cache.cursorOn = m.cursorVisible && CursorOn(ms);
     cache.cursorColumn = m.cursorColumn;
     cache.cursorRow = m.cursorRow;
   }
   cache.valid = true;
   cache.mode = m.videoMode;
-  return true;
+  return box;
 }
 
 void RenderFrame(Frame& frame, uint64_t ms, bool drawMousePointer) {

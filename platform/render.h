@@ -3,6 +3,7 @@
 // 13h is 320x200 through the colour registers.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -34,11 +35,22 @@ struct RenderCache {
   int pointerY = 0;
 };
 
+// A box of the frame: columns [x0, x1) by rows [y0, y1).
+struct Box {
+  int x0 = 0;
+  int x1 = 0;
+  int y0 = 0;
+  int y1 = 0;
+};
+
+// What of the picture differs from what `cache` last saw at the host's clock `ms`: the
+// machine's memory, colour registers, pointer, cursor and blink phase are compared, so nothing
+// that writes the screen needs to say that it did. Nothing when the picture stands as it was.
+std::optional<Box> ChangedBox(const RenderCache& cache, uint64_t ms);
+
 // Brings `frame` up to date with the machine, redrawing only what changed since the last
-// call with the same cache. Returns false when nothing changed; otherwise the changed box of
-// the frame is [x0, x1) by [y0, y1).
-bool RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms, int& x0, int& x1, int& y0,
-                        int& y1);
+// call with the same cache, and gives the box it redrew (nothing when nothing changed).
+std::optional<Box> RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t ms);
 
 // The VGA fonts, made at build time from the system's console fonts.
 const uint8_t* VgaFont8x16();  // 256 glyphs, 16 bytes each

@@ -132,10 +132,6 @@ const uint8_t* DefaultDac() {
   return table.rgb;
 }
 
-void MarkScreenChanged() {
-  ++TheMachine().frameSerial;
-}
-
 void SetVideoMode(uint8_t mode) {
   Machine& m = TheMachine();
   m.videoMode = mode;
@@ -151,7 +147,6 @@ void SetVideoMode(uint8_t mode) {
   }
   m.cursorColumn = 0;
   m.cursorRow = 0;
-  MarkScreenChanged();
 }
 
 uint8_t CurrentVideoMode() {
@@ -171,7 +166,6 @@ void SetDacBlock(int first, int count, const uint8_t* rgb) {
   Machine& m = TheMachine();
   for (int i = 0; i < count && first + i < 256; ++i)
     for (int c = 0; c < 3; ++c) m.dac[(first + i) * 3 + c] = rgb[i * 3 + c] & 0x3F;
-  MarkScreenChanged();
 }
 
 void GetDacBlock(int first, int count, uint8_t* rgb) {
@@ -191,7 +185,6 @@ void PortOut(uint16_t port, uint8_t value) {
       m.dacWriteComponent = 0;
       ++m.dacWriteIndex;  // wraps at 256 like the hardware's index register
     }
-    MarkScreenChanged();
   }
 }
 
@@ -199,7 +192,6 @@ void BiosSetCursor(int column, int row) {
   Machine& m = TheMachine();
   m.cursorColumn = column;
   m.cursorRow = row;
-  MarkScreenChanged();
 }
 int BiosCursorColumn() {
   return TheMachine().cursorColumn;
@@ -217,7 +209,6 @@ void BiosScrollUp(int lines, uint8_t attribute, int top, int left, int bottom, i
     for (int r = top; r + lines <= bottom; ++r) MoveCellRow(r + lines, r, left, right);
     FillCells(bottom - lines + 1, left, bottom, right, attribute);
   }
-  MarkScreenChanged();
 }
 
 void BiosScrollDown(int lines, uint8_t attribute, int top, int left, int bottom, int right) {
@@ -229,7 +220,6 @@ void BiosScrollDown(int lines, uint8_t attribute, int top, int left, int bottom,
     for (int r = bottom; r - lines >= top; --r) MoveCellRow(r - lines, r, left, right);
     FillCells(top, left, top + lines - 1, right, attribute);
   }
-  MarkScreenChanged();
 }
 
 void BiosWriteCharAttr(uint8_t ch, uint8_t attribute) {
@@ -242,7 +232,6 @@ void BiosWriteCharAttr(uint8_t ch, uint8_t attribute) {
     m.textMemory[at] = ch;
     m.textMemory[at + 1] = attribute;
   }
-  MarkScreenChanged();
 }
 
 void BiosTeletype(uint8_t ch, uint8_t colour) {
@@ -253,14 +242,12 @@ void BiosTeletype(uint8_t ch, uint8_t colour) {
       return;
     case 8:
       if (m.cursorColumn > 0) --m.cursorColumn;
-      MarkScreenChanged();
       return;
     case 10:
       ++m.cursorRow;
       break;
     case 13:
       m.cursorColumn = 0;
-      MarkScreenChanged();
       return;
     default:
       if (m.videoMode == kModeGraphics) {
@@ -282,7 +269,6 @@ void BiosTeletype(uint8_t ch, uint8_t colour) {
                        : m.textMemory[(m.cursorRow * kTextColumns + m.cursorColumn) * 2 + 1];
     BiosScrollUp(1, fill, 0, 0, kTextRows - 1, cols - 1);
   }
-  MarkScreenChanged();
 }
 
 }  // namespace platform

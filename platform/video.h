@@ -41,6 +41,4 @@ int BiosCursorColumn();
 int BiosCursorRow();
 int ScreenColumns();  // 80 in text mode, 40 in mode 13h
 
-void MarkScreenChanged();
-
 }  // namespace platform

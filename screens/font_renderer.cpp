@@ -39,7 +39,6 @@ void DrawString(int16_t x, int16_t y, std::string_view text) {
     }
     x = static_cast<int16_t>(x + 6);
   }
-  platform::MarkScreenChanged();
 }
 
 }  // namespace screens

@@ -40,7 +40,6 @@ void EnterGraphicsScreen() {
 
 void ShowPicture(const uint8_t* picture) {
   std::memcpy(platform::GraphicsMemory(), picture, platform::kGraphicsBytes);
-  platform::MarkScreenChanged();
 }
 
 void ShowArticleBackdrop() {

@@ -55,7 +55,6 @@ void Interlude() {
   platform::ClearScreen();
   if (MainTunePlays()) platform::MusicStop();
   screens::ExpandScreen(assets::kAdvertScreen, platform::TextMemory(), assets::kAdvertScreenLength);
-  platform::MarkScreenChanged();
   int status = 0;
   platform::MusicVolume(255, 255, 255, 255);
   platform::MusicStart(status, SoundDevice, 10000, 0, 4, "MUSIC2.mod");

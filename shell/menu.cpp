@@ -149,7 +149,6 @@ void DrawMenuArrow() {
     if (y < 0 || y > 199) continue;
     for (int c = 0; c < 32; ++c) screen[y * 320 + ArrowX + c] = assets::kMenuArrow[r * 32 + c];
   }
-  platform::MarkScreenChanged();
   if (ArrowX == 130) screens::ArrowDirection = 1;
   if (screens::ArrowDirection == 1) ++ArrowX;
   if (ArrowX == 143) screens::ArrowDirection = 2;

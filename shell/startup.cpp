@@ -48,7 +48,6 @@ void Start() {
   screens::ResetTextCycle();
   platform::MusicInit();
   screens::ExpandScreen(assets::kSetupScreen, platform::TextMemory(), assets::kSetupScreenLength);
-  platform::MarkScreenChanged();
 
   platform::SetTextColour(15);
   WriteLabel(9, "1.");

@@ -9,7 +9,8 @@
 //   audio     it pulls the tune's samples from the music kit (platform/music.h RenderMusic,
 //             MusicOutputRate) from whatever thread feeds its sound output;
 //   frames    it asks the renderer for the picture (platform/render.h RenderFrame, or
-//             RenderFrameChanges for just what changed since it last looked).
+//             RenderFrameChanges for just what changed since it last looked; ChangedBox
+//             tells whether anything did, so nothing that draws has to announce it).
 // Every program of ours starts through RunProgram, which reads the settings once.
 #pragma once
 #include <cstdint>

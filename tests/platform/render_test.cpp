@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -12,23 +13,31 @@
 
 namespace {
 
-struct Box {
-  int x0, x1, y0, y1;
-};
+using platform::Box;
 
 class IncrementalRender : public testing::Test {
  protected:
   void SetUp() override { platform::ResetMachine(); }
   // Renders incrementally and checks the result against a full render.
+  // The box that ChangedBox announced beforehand must be the one redrawn, and nothing may
+  // be left to redraw afterwards.
   bool Step(uint64_t ms, Box* box = nullptr) {
-    Box b{};
-    bool changed = platform::RenderFrameChanges(frame_, cache_, ms, b.x0, b.x1, b.y0, b.y1);
+    std::optional<Box> seen = platform::ChangedBox(cache_, ms);
+    std::optional<Box> b = platform::RenderFrameChanges(frame_, cache_, ms);
+    EXPECT_EQ(seen.has_value(), b.has_value()) << "at " << ms << " ms";
+    if (seen && b) {
+      EXPECT_EQ(seen->x0, b->x0);
+      EXPECT_EQ(seen->x1, b->x1);
+      EXPECT_EQ(seen->y0, b->y0);
+      EXPECT_EQ(seen->y1, b->y1);
+    }
+    EXPECT_FALSE(platform::ChangedBox(cache_, ms).has_value()) << "at " << ms << " ms";
     platform::Frame full;
     platform::RenderFrame(full, ms);
     EXPECT_EQ(frame_.width, full.width);
     EXPECT_EQ(frame_.pixels, full.pixels) << "at " << ms << " ms";
-    if (box) *box = b;
-    return changed;
+    if (box && b) *box = *b;
+    return b.has_value();
   }
   platform::Frame frame_;
   platform::RenderCache cache_;
@@ -84,6 +93,35 @@ TEST_F(IncrementalRender, TextCellsCursorAndBlinkAreFollowed) {
   EXPECT_TRUE(Step(1010, &b));
   EXPECT_EQ(b.x1, 320);
   EXPECT_EQ(b.y1, 200);
+}
+
+// Nothing that draws announces it: a write straight into video memory, as the magazine's
+// own drawing does, is found by comparing, and a picture that stands still asks for nothing.
+TEST_F(IncrementalRender, WritesStraightToMemoryAreFoundWithoutBeingAnnounced) {
+  platform::SetVideoMode(platform::kModeGraphics);
+  Step(0);
+  EXPECT_FALSE(platform::ChangedBox(cache_, 5000).has_value());
+  platform::TheMachine().graphicsMemory[199 * 320 + 319] = 1;
+  std::optional<Box> b = platform::ChangedBox(cache_, 5000);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->x0, 319);
+  EXPECT_EQ(b->y0, 199);
+  EXPECT_TRUE(Step(5000));
+  // A byte of the segment past the visible 64,000 is no change to the picture.
+  platform::TheMachine().graphicsMemory[64100] = 5;
+  EXPECT_FALSE(platform::ChangedBox(cache_, 5010).has_value());
+
+  // Text mode with the cursor off and nothing blinking stands still through every phase.
+  platform::SetVideoMode(platform::kModeText);
+  platform::TheMachine().cursorVisible = false;
+  Step(6000);
+  for (uint64_t ms = 6000; ms < 7000; ms += 13)
+    EXPECT_FALSE(platform::ChangedBox(cache_, ms).has_value()) << ms;
+  platform::TheMachine().textMemory[24 * 160 + 79 * 2 + 1] = 0x1F;
+  b = platform::ChangedBox(cache_, 7000);
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->x0, 79 * 9);
+  EXPECT_EQ(b->y1, 400);
 }
 
 }  // namespace

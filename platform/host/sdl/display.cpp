@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace host::sdl {
@@ -38,7 +39,6 @@ bool IsXrgb(const SDL_Surface* s) {
          s->format->Gmask == 0xFF00 && s->format->Bmask == 0xFF;
 }
 
-// The bounding box of the pixels that differ; false when none do.
 }  // namespace
 
 bool Display::Open(const DisplayOptions& options, std::string& error) {
@@ -96,9 +96,8 @@ bool Display::Present(uint64_t ms, bool force) {
   if (!window_) return false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (!surface || surface->w <= 0 || surface->h <= 0) return false;
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   // Only what changed in the machine is drawn again: the menu's arrow moves every pass.
-  bool changed = platform::RenderFrameChanges(frame_, cache_, ms, x0, x1, y0, y1);
+  std::optional<platform::Box> changed = platform::RenderFrameChanges(frame_, cache_, ms);
   if (UpdateLayout(surface)) force = true;
   if (shownWidth_ != frame_.width || shownHeight_ != frame_.height) force = true;
   if (!force && !changed) return false;
@@ -115,8 +114,8 @@ bool Display::Present(uint64_t ms, bool force) {
     dirty = {0, 0, surface->w, surface->h};
   } else {
     int ox0, ox1, oy0, oy1;
-    OutputSpan(columns_, x0, x1, ox0, ox1);
-    OutputSpan(rows_, y0, y1, oy0, oy1);
+    OutputSpan(columns_, changed->x0, changed->x1, ox0, ox1);
+    OutputSpan(rows_, changed->y0, changed->y1, oy0, oy1);
     ScaleRegion(frame_, columns_, rows_, ox0, ox1, oy0, oy1, origin, target->pitch);
     dirty = {view_.x + ox0, view_.y + oy0, ox1 - ox0, oy1 - oy0};
   }
@@ -126,6 +125,10 @@ bool Display::Present(uint64_t ms, bool force) {
   shownWidth_ = frame_.width;
   shownHeight_ = frame_.height;
   return true;
+}
+
+bool Display::PictureChanged(uint64_t ms) const {
+  return !cache_.valid || platform::ChangedBox(cache_, ms).has_value();
 }
 
 void Display::SetTitle(const char* title) {

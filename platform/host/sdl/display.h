@@ -34,6 +34,8 @@ class Display {
   // Renders the machine at `ms` and shows what changed; `force` repaints the whole window
   // (after it was resized or uncovered). True when something was sent to the window.
   bool Present(uint64_t ms, bool force);
+  // Whether the machine now shows something other than the last present did.
+  bool PictureChanged(uint64_t ms) const;
   void ToggleFullscreen();
   void SetTitle(const char* title);
 

@@ -34,15 +34,6 @@ constexpr int kVgaHz = 70;  // the VGA's refresh in both modes
 // sooner), so a loop that does work between its polls still moves on.
 constexpr uint64_t kIdleUs = 50000;
 
-// What the picture depends on besides the machine's memory: in text mode the blink and
-// cursor phases, which change every 8 retraces.
-struct PictureKey {
-  uint32_t serial = 0;
-  uint8_t mode = 0;
-  uint64_t phase = 0;
-  bool operator==(const PictureKey&) const = default;
-};
-
 class SdlHost final : public Host {
  public:
   ~SdlHost() override {
@@ -222,17 +213,10 @@ class SdlHost final : public Host {
     nextPumpUs_ = NowUs() + frameUs_;
   }
 
-  PictureKey CurrentKey(uint64_t ms) const {
-    const platform::Machine& m = platform::TheMachine();
-    PictureKey key{m.frameSerial, m.videoMode, 0};
-    if (m.videoMode != platform::kModeGraphics) key.phase = ms * 70 / 1000 / 8;
-    return key;
-  }
-
   // When the picture next needs presenting (kNever when it stays as it is).
   uint64_t NextDueUs(uint64_t nowUs) const {
     uint64_t due = kNever;
-    if (exposed_ || !(CurrentKey(nowUs / 1000) == shownKey_)) {
+    if (exposed_ || display_.PictureChanged(nowUs / 1000)) {
       due = std::max(nowUs, lastPresentUs_ + frameUs_);
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
       uint64_t phase = nowUs / 1000 * 70 / 1000 / 8 + 1;
@@ -247,14 +231,12 @@ class SdlHost final : public Host {
 
   void PresentIfDue() {
     uint64_t nowUs = NowUs();
-    PictureKey key = CurrentKey(nowUs / 1000);
-    if (!exposed_ && key == shownKey_) return;
     if (presentedOnce_ && nowUs < lastPresentUs_ + frameUs_) return;
+    if (!exposed_ && !display_.PictureChanged(nowUs / 1000)) return;
     // A frame that turned out the same still counts: the next look is a frame later.
     display_.Present(nowUs / 1000, exposed_);
     lastPresentUs_ = nowUs;
     presentedOnce_ = true;
-    shownKey_ = key;
     exposed_ = false;
     UpdatePointer();
   }
@@ -370,7 +352,6 @@ class SdlHost final : public Host {
   uint64_t frameUs_ = 1000000 / kVgaHz;
   bool presentedOnce_ = false;
   bool writeExitShot_ = false;
-  PictureKey shownKey_{};
   bool exposed_ = true;
   bool closeRequested_ = false;
   bool closeNoticed_ = false;
