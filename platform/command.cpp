@@ -1,7 +1,8 @@
 // The command interpreter at C:\COMMAND.COM, built in. It knows the two command lines the
 // magazine gives it (TYPE and COPY), takes file names literally and never starts anything
 // on the host. Its output goes to DOS's standard output with ANSI.SYS loaded: ANSI escape
-// sequences are obeyed on the text screen, with a state that lives only while it runs.
+// sequences are obeyed on the text screen by the resident driver, whose colours and saved
+// cursor position carry over from one command to the next.
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ namespace platform {
 namespace {
 
 struct ChildOutput {
-  AnsiScreen ansi;
   bool text = false;
 };
 
@@ -24,16 +24,17 @@ void Begin(ChildOutput& out) {
   Machine& m = TheMachine();
   out.text = m.videoMode != kModeGraphics;
   if (out.text) {
-    AnsiReset(out.ansi, m.textMemory);
-    out.ansi.column = m.cursorColumn;
-    out.ansi.row = m.cursorRow;
+    m.ansiSys.cells = m.textMemory;
+    m.ansiSys.column = m.cursorColumn;
+    m.ansiSys.row = m.cursorRow;
   }
 }
 
 void Put(ChildOutput& out, std::string_view bytes) {
   if (out.text) {
-    AnsiFeed(out.ansi, bytes);
-    BiosSetCursor(out.ansi.column, out.ansi.row);
+    AnsiScreen& ansi = TheMachine().ansiSys;
+    AnsiFeed(ansi, bytes);
+    BiosSetCursor(ansi.column, ansi.row);
   } else {
     for (char c : bytes) BiosTeletype(static_cast<uint8_t>(c), 7);
   }

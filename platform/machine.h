@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ansi.h"
+
 namespace platform {
 
 constexpr int kTextColumns = 80;
@@ -38,6 +40,9 @@ struct Machine {
   // both fall between two of its polls (a touchpad tap is shorter than a menu pass) would
   // otherwise never be seen; the driver reports such a button down once, at the next call.
   uint16_t mousePressedSinceQuery = 0;
+  // ANSI.SYS stays resident: its attribute, saved cursor position, wrap and half-read
+  // sequence carry over from one program's output to the next.
+  AnsiScreen ansiSys;
 };
 
 Machine& TheMachine();

@@ -60,14 +60,24 @@ TEST_F(Command, TypeShowsAnsiArtUpToTheFirstCtrlZ) {
   EXPECT_EQ(platform::BiosCursorColumn(), 4);
 }
 
-TEST_F(Command, TheAnsiStateLivesOnlyWhileTheChildRuns) {
-  Put("A.ANS", "\x1b[31mred");
-  Put("B.ANS", "plain");
+// ANSI.SYS stays resident: the colour, the saved position and the wrap set by one TYPE are
+// still there for the next, which starts where the cursor stands.
+TEST_F(Command, TheDriverKeepsItsStateFromOneTypeToTheNext) {
+  Put("A.ANS", "\x1b[31m\x1b[3;5Hred\x1b[s\x1b[=7l\x1b[10;1H");
+  Put("B.ANS", "\x1b[uplain\x1b[1;78Hwxyz");
+  Put("C.TXT", "text");
   platform::RunChild("C:\\COMMAND.COM", "/c Type  A.ANS ");
+  EXPECT_EQ(platform::BiosCursorRow(), 9);
   platform::RunChild("C:\\COMMAND.COM", "/c Type  B.ANS ");
-  EXPECT_EQ(Row(1), "redplain");
-  EXPECT_EQ(Attribute(1, 1), 0x04);
-  EXPECT_EQ(Attribute(1, 4), 0x07);
+  EXPECT_EQ(Row(3), "    redplain");
+  EXPECT_EQ(Attribute(3, 5), 0x04);
+  EXPECT_EQ(Attribute(3, 8), 0x04);
+  EXPECT_EQ(Row(1).substr(77), "wxz");  // no wrap: y and z fall on column 80
+  EXPECT_EQ(Row(2), "");
+  platform::BiosSetCursor(0, 5);
+  platform::RunChild("C:\\COMMAND.COM", "/c Type  C.TXT ");
+  EXPECT_EQ(Row(6), "text");
+  EXPECT_EQ(Attribute(6, 1), 0x04);
 }
 
 TEST_F(Command, CopyCopiesOneFileAndSaysSo) {
