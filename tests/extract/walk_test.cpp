@@ -195,6 +195,43 @@ TEST(Parameters, OnlyTheFirstTwentyMasksCount) {
   EXPECT_FALSE(FileExists(dir + "/WANTED.TXT"));
 }
 
+// zunzip stops a member when its compressed data is used up and says it is damaged, whatever
+// size the member declares: a small damaged member cannot fill the disk. The walk goes on.
+struct DamageCase {
+  const char* what;
+  RawMember member;
+  size_t written;  // bytes of the damaged member that reach its file
+};
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class DamagedMember : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedMember, StopsWhereTheDataEndsAndSaysSo) {
+  const DamageCase& c = GetParam();
+  std::string dir = MakeScratchDir();
+  WriteFile(dir + "/D.ZIP", RawArchive({c.member, Stored("NEXT.TXT", "next")}));
+  ZunzipRun run = RunZunzip(dir, {"D.ZIP"});
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("WARNING: File " + c.member.name +
+                            " is damaged (compressed data ended early)!"),
+            std::string::npos)
+      << run.output;
+  EXPECT_EQ(ReadFile(dir + "/" + c.member.name).size(), c.written);
+  EXPECT_EQ(ReadFile(dir + "/NEXT.TXT"), Text("next"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, DamagedMember,
+                         testing::Values(
+                             // Empty follower sets and three literal bytes, declaring 2 GB.
+                             DamageCase{
+                                 "ReducedDeclaringTwoGigabytes",
+                                 Member("BIG.BIN", 2, 0, NoFollowers(Text("ABC")), 0x7FFFFFFF), 3},
+                             DamageCase{"ReducedFactorFourCutInItsSets",
+                                        Member("SETS.BIN", 5, 0, Bytes(100, 0x3F), 1000), 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST(Zunzip, HelpExplainsTheExitCodes) {
   std::string dir = MakeScratchDir();
   ZunzipRun run = RunZunzip(dir, {"--help"});
