@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
   libbz2-dev liblzma-dev libzstd-dev zip 7zip
+  libflac-dev libssl-dev chromium
 )
 
 missing=()

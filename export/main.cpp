@@ -14,6 +14,7 @@
 #include "export/pictures.h"
 #include "export/progress.h"
 #include "export/walk.h"
+#include "export/write_issue.h"
 #include "platform/host/shot.h"
 
 namespace {
@@ -150,15 +151,22 @@ int main(int argc, char** argv) {
 
   exporter::Progress progress;
   exporter::Issue issue;
+  exporter::Output output;
   bool walked =
       exporter::WalkMagazine(issue, error, [&](const exporter::Issue& i, const std::string& note) {
         progress.Update("screens", static_cast<int>(i.screens.size()), 0, note);
       });
+  if (walked) {
+    progress.Finish("screens", std::to_string(issue.screens.size()) + " taken from the magazine");
+    walked = output.Open(staging, error) && exporter::WriteTunes(issue, output, progress, error);
+  }
   fs::current_path(home, ec);
   if (!walked) return fail(error);
-  progress.Finish("screens", std::to_string(issue.screens.size()) + " taken from the magazine");
 
-  if (!WritePictures(issue, staging, progress, error)) return fail(error);
+  if (!WritePictures(issue, staging, progress, error) ||
+      !exporter::WriteTexts(issue, output, error) ||
+      !exporter::WritePageAndManifest(issue, output, error))
+    return fail(error);
 
   if (!exporter::Publish(staging, target.string(), error)) return fail(error);
   exporter::RemoveFolder(scratch);

@@ -56,16 +56,29 @@ bool WriteScreenPictures(const Screen& screen, const std::string& folder,
   return ok;
 }
 
+void ThumbnailPlace(int index, int& x, int& y) {
+  x = kSheetGap + (index % kSheetColumns) * (kThumbWidth + kSheetGap);
+  y = kSheetGap + (index / kSheetColumns) * (kThumbHeight + kSheetGap);
+}
+
+int ContactSheetWidth() {
+  return kSheetGap + kSheetColumns * (kThumbWidth + kSheetGap);
+}
+
+int ContactSheetHeight(size_t count) {
+  const int rows = static_cast<int>((count + kSheetColumns - 1) / kSheetColumns);
+  return kSheetGap + std::max(rows, 1) * (kThumbHeight + kSheetGap);
+}
+
 void MakeContactSheet(const std::vector<platform::Frame>& thumbnails, platform::Frame& sheet) {
   const int count = static_cast<int>(thumbnails.size());
-  const int rows = (count + kSheetColumns - 1) / kSheetColumns;
-  sheet.width = kSheetGap + kSheetColumns * (kThumbWidth + kSheetGap);
-  sheet.height = kSheetGap + std::max(rows, 1) * (kThumbHeight + kSheetGap);
+  sheet.width = ContactSheetWidth();
+  sheet.height = ContactSheetHeight(thumbnails.size());
   sheet.pixels.assign(static_cast<size_t>(sheet.width) * sheet.height, kSheetBackground);
   for (int i = 0; i < count; ++i) {
     const platform::Frame& t = thumbnails[i];
-    const int x0 = kSheetGap + (i % kSheetColumns) * (kThumbWidth + kSheetGap);
-    const int y0 = kSheetGap + (i / kSheetColumns) * (kThumbHeight + kSheetGap);
+    int x0 = 0, y0 = 0;
+    ThumbnailPlace(i, x0, y0);
     for (int y = 0; y < t.height && y < kThumbHeight; ++y)
       for (int x = 0; x < t.width && x < kThumbWidth; ++x)
         sheet.pixels[static_cast<size_t>(y0 + y) * sheet.width + x0 + x] =

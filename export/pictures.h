@@ -23,6 +23,12 @@ std::string WideScreenPicture(const Screen& screen);
 bool WriteScreenPictures(const Screen& screen, const std::string& folder,
                          platform::Frame& thumbnail);
 
+// Where thumbnail `index` stands on the contact sheet (its top left corner), and the sheet's
+// size for `count` screens.
+void ThumbnailPlace(int index, int& x, int& y);
+int ContactSheetWidth();
+int ContactSheetHeight(size_t count);
+
 // The thumbnails in rows of kSheetColumns, in the order given.
 void MakeContactSheet(const std::vector<platform::Frame>& thumbnails, platform::Frame& sheet);
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "export/page_text.h"
 #include "export/run_magazine.h"
 #include "export/teletype_text.h"
 #include "gallery/gallery.h"
@@ -82,6 +83,22 @@ std::string NonBlankRows(const std::string& screenText) {
     size_t end = line.find_last_not_of(' ');
     if (end == std::string::npos) continue;
     out += "  " + line.substr(0, end + 1) + "\n";
+  }
+  return out;
+}
+
+// Rows without their trailing blanks, and without the blank rows after the last one written.
+std::string TrimmedRows(const std::string& rows) {
+  std::istringstream in(rows);
+  std::string line, out, blankRun;
+  while (std::getline(in, line)) {
+    size_t end = line.find_last_not_of(' ');
+    if (end == std::string::npos) {
+      blankRun += "\n";
+      continue;
+    }
+    out += blankRun + line.substr(0, end + 1) + "\n";
+    blankRun.clear();
   }
   return out;
 }
@@ -255,6 +272,7 @@ class Walker {
       file.bytes = ReadHostFile(platform::ResolveDosName(names[i]));
       file.art = other->what == OtherEntry::kArtGallery;
       file.menuEntry = other->entry;
+      file.sauce = ReadSauce(file.bytes);
       issue_.files.push_back(file);
       std::string id = (file.art ? "ansi-" : "review-") + Lower(names[i]);
       for (char& c : id)
@@ -305,9 +323,30 @@ class Walker {
     // The mouse pointer is the driver's overlay, wherever the reader's hand left it: not part
     // of the screen the issue shows.
     platform::RenderFrame(screen.frame, ms, false);
-    if (screen.textMode) screen.screenText = host::ScreenText();
+    screen.screenText = ScreenWords(screen);
     issue_.screens.push_back(std::move(screen));
     if (progress_) progress_(issue_, issue_.screens.back().caption);
+  }
+
+  // What the screen says, as text: the text shot in text mode, the words of an article page
+  // read back in the font that drew them, the BIOS's lines on the greets and the saved-game
+  // page.
+  static std::string ScreenWords(const Screen& screen) {
+    if (screen.textMode) return host::ScreenText();
+    std::string words;
+    if (screen.kind == ScreenKind::kArticlePage) {
+      const articles::ArticlePage& page = screen.article->pages[screen.page - 1];
+      // A page may have its own x (the news banner): where its lines start.
+      int x = page.lineCount > 0 ? page.lines[0].x : screen.article->x;
+      for (int i = 1; i < page.lineCount; ++i) x = std::min<int>(x, page.lines[i].x);
+      words = ReadArticlePage(x);
+    }
+    if (screen.kind == ScreenKind::kGreets || screen.savedGamePage) {
+      std::string lines = TrimmedRows(TeletypeText());
+      if (!words.empty() && !lines.empty()) words += "\n";
+      words += lines;
+    }
+    return words;
   }
 
   static bool SavedGameCopied() {
@@ -350,6 +389,18 @@ class Walker {
 };
 
 }  // namespace
+
+std::string ScreenTextPath(const Screen& screen) {
+  return screen.screenText.empty() ? "" : "text/" + screen.id + ".txt";
+}
+
+std::string GalleryFilePath(const GalleryFile& file) {
+  return "gallery/" + file.name;
+}
+
+std::string GalleryTextPath(const GalleryFile& file) {
+  return file.art ? "" : "text/gallery/" + Lower(file.name) + ".txt";
+}
 
 std::string ArticleSlug(const articles::Article& article) {
   std::string slug;

@@ -260,4 +260,11 @@ int MusicOutputRate() {
   return state.tune ? state.rate : kDefaultRate;
 }
 
+double MusicLength() {
+  MusicState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (!state.tune) return 0.0;
+  return openmpt_module_get_duration_seconds(openmpt_module_ext_get_module(state.tune));
+}
+
 }  // namespace platform
