@@ -1,26 +1,23 @@
 #include "gallery/cleanup.h"
 
-#include "platform/dos.h"
+#include "platform/change_journal.h"
 
 namespace gallery {
 
-std::set<std::string> ListShownFiles() {
-  std::set<std::string> names;
-  for (const char* mask : {"*.ANS", "*.TXT"}) {
-    platform::SearchRecord r;
-    for (int rc = platform::FindFirst(mask, platform::kAttrArchive, r); rc == 0;
-         rc = platform::FindNext(r))
-      names.insert(r.name);
-    platform::FindClose(r);
-  }
-  return names;
+// A journal that cannot be started leaves nothing to undo: the DOS layer then lets the
+// extraction create nothing in the folder.
+VisitGuard::VisitGuard() {
+  platform::BeginChangeJournal();
 }
 
-void AddedFilesGuard::DeleteAdded() {
+void VisitGuard::PutFolderBack() {
   if (done_) return;
   done_ = true;
-  for (const std::string& name : ListShownFiles())
-    if (!before_.count(name)) platform::DeleteFile(name);  // a file that will not go stays
+  platform::UndoChangeJournal();
+}
+
+void FinishInterruptedVisit() {
+  platform::FinishInterruptedChanges();
 }
 
 }  // namespace gallery

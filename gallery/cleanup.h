@@ -1,25 +1,27 @@
-// What a gallery visit unpacked, so that exactly those files go again: the ANSI-art and text
-// files present before the extraction are noted, and whatever of those kinds is new after it
-// is deleted. The guard also deletes them when the program ends during the visit.
+// A gallery visit leaves the folder as it found it. From before the extraction until the
+// visit ends, the DOS layer keeps a journal of what it changes there: every file the visit
+// creates, whatever its name, is removed afterwards, and every file it replaces is put back
+// with its old content, which is kept aside meanwhile. The guard puts the folder back also
+// when the program ends during the visit (Ctrl-Break, a closed window, a signal, a fatal stop
+// of the extractor); a run killed outright leaves the journal, and the next start finishes
+// the clean-up from it.
 #pragma once
-#include <set>
-#include <string>
 
 namespace gallery {
 
-std::set<std::string> ListShownFiles();  // "*.ANS" and "*.TXT" in the current directory
-
-class AddedFilesGuard {
+class VisitGuard {
  public:
-  AddedFilesGuard() : before_(ListShownFiles()) {}
-  ~AddedFilesGuard() { DeleteAdded(); }
-  AddedFilesGuard(const AddedFilesGuard&) = delete;
-  AddedFilesGuard& operator=(const AddedFilesGuard&) = delete;
-  void DeleteAdded();
+  VisitGuard();
+  ~VisitGuard() { PutFolderBack(); }
+  VisitGuard(const VisitGuard&) = delete;
+  VisitGuard& operator=(const VisitGuard&) = delete;
+  void PutFolderBack();
 
  private:
-  std::set<std::string> before_;
   bool done_ = false;
 };
+
+// At start-up: finishes the clean-up of a visit that a killed run left unfinished.
+void FinishInterruptedVisit();
 
 }  // namespace gallery

@@ -53,7 +53,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
     platform::ClearScreen();
     screens::ExpandScreen(assets::kUnpackScreen, platform::TextMemory(),
                           assets::kUnpackScreenLength);
-    AddedFilesGuard added;
+    VisitGuard visit;
     lastExtraction = extract::ExtractArchive("Zephr1.dat");
     platform::SearchRecord found;
     for (int rc = platform::FindFirst(mask, platform::kAttrArchive, found); rc == 0;
@@ -63,7 +63,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
     }
     platform::FindClose(found);
     platform::SetTextColour(0);
-    added.DeleteAdded();
+    visit.PutFolderBack();
     platform::SetTextColour(15);
   }
   // The extractor re-opens standard output on DOS's device, and the original left it so for

@@ -11,7 +11,11 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <vector>
+
+#include "platform/change_journal.h"
+#include "platform/dos_names.h"
 
 namespace platform {
 namespace {
@@ -27,6 +31,9 @@ struct DosState {
   std::vector<std::string> params;
   int lastChildError = 0;
   bool commandInterpreter = true;
+  std::unique_ptr<Folder> drive;                         // drive C:'s folder, opened once
+  std::map<std::string, std::unique_ptr<Folder>> roots;  // other folders written into
+  std::multiset<std::pair<uint64_t, uint64_t>> held;     // files open for reading
 };
 
 DosState& State() {
@@ -58,7 +65,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 // The entry of `dir` named `name` without regard to case; the name itself when none is.
 std::string FindEntry(const std::string& dir, const std::string& name) {
   struct stat st;
-  if (::stat((dir + "/" + name).c_str(), &st) == 0) return name;
+  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
   DIR* d = opendir(dir.c_str());
   if (!d) return name;
   std::string found = name;
@@ -225,6 +232,65 @@ void SortAsDirectory(const std::string& dir, std::vector<std::string>& names) {
   });
 }
 
+int FsToDos(FsStatus status) {
+  switch (status) {
+    case FsStatus::kOk:
+      return 0;
+    case FsStatus::kNotFound:
+      return kErrFileNotFound;
+    case FsStatus::kPathNotFound:
+    case FsStatus::kNotDirectory:
+    case FsStatus::kUnsafeName:
+      return kErrPathNotFound;
+    case FsStatus::kNoSpace:
+      return kErrDiskWrite;
+    case FsStatus::kTooManyOpen:
+      return kErrTooManyOpenFiles;
+    default:  // a link on the way, a folder, a file held open: DOS's answer is "no access"
+      return kErrAccessDenied;
+  }
+}
+
+bool Inside(const std::string& path, const std::string& root) {
+  std::string prefix = root.empty() || root.back() == '/' ? root : root + "/";
+  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The folder a host path is written through and its name relative to that folder: drive
+// C:'s, the deepest folder named by AddWriteRoot, or else the folder the path names.
+struct WriteTarget {
+  Folder* folder = nullptr;
+  std::string name;
+  bool drive = false;
+};
+
+WriteTarget TargetOf(const std::string& path) {
+  DosState& s = State();
+  WriteTarget t;
+  std::string best;
+  for (const auto& [root, folder] : s.roots)
+    if (Inside(path, root) && root.size() > best.size()) best = root;
+  if (Inside(path, s.root) && s.root.size() >= best.size()) {
+    t.folder = DriveFolder();
+    t.name = path.substr(s.root.size() + (s.root.back() == '/' ? 0 : 1));
+    t.drive = true;
+  } else if (!best.empty()) {
+    t.folder = s.roots[best].get();
+    t.name = path.substr(best.size() + (best.back() == '/' ? 0 : 1));
+  } else {
+    std::string parent = ParentOf(path);
+    if (!s.roots.count(parent))
+      if (auto folder = OpenFolder(parent)) s.roots[parent] = std::move(folder);
+    if (s.roots.count(parent)) t.folder = s.roots[parent].get();
+    t.name = path.substr(path.find_last_of('/') + 1);
+  }
+  return t;
+}
+
+bool HeldOpen(const FileIdentity& id) {
+  return State().held.count({id.device, id.inode}) > 0;
+}
+
 bool HasWildcards(const std::string& s) {
   return s.find_first_of("*?") != std::string::npos;
 }
@@ -242,6 +308,21 @@ void AllowHostPaths(bool on) {
 }
 void SetDriveFolder(const std::string& hostFolder) {
   State().root = hostFolder;
+  State().drive.reset();
+}
+
+Folder* DriveFolder() {
+  DosState& s = State();
+  if (!s.drive) s.drive = OpenFolder(s.root);
+  return s.drive.get();
+}
+
+void AddWriteRoot(const std::string& hostFolder) {
+  std::string root = hostFolder;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  auto& roots = State().roots;
+  if (!roots.count(root))
+    if (auto folder = OpenFolder(root)) roots[root] = std::move(folder);
 }
 
 std::string ResolveDosName(const std::string& dosName) {
@@ -271,6 +352,11 @@ std::string ResolveDosName(const std::string& dosName) {
       parts.pop_back();
       continue;
     }
+    if (!s.hostPaths) {
+      std::string shortened;
+      if (!ShortDosName(part, &shortened)) return "";  // a name DOS cannot store
+      part = shortened;
+    }
     parts.push_back(part);
   }
   std::string path = base;
@@ -298,6 +384,9 @@ int OpenFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   if (!f) return ErrnoToDos(errno);
   std::setvbuf(f, nullptr, _IONBF, 0);  // DOS reports a failed write at the write
   file.handle = f;
+  file.output.reset();
+  if (IdentityOfStream(f, &file.identity))
+    s.held.insert({file.identity.device, file.identity.inode});
   file.hostPath = path;
   file.recordSize = recordSize ? recordSize : 128;
   file.writable = writable;
@@ -312,11 +401,28 @@ int CreateFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   if (s.openFiles >= kMaxOpenFiles) return kErrTooManyOpenFiles;
   if (!IsDirectory(ParentOf(path))) return kErrPathNotFound;
   if (IsDirectory(path) || (Exists(path) && ReadOnly(path))) return kErrAccessDenied;
-  bool existed = Exists(path);
-  std::FILE* f = std::fopen(path.c_str(), "w+b");
-  if (!f) return ErrnoToDos(errno);
+  WriteTarget target = TargetOf(path);
+  if (!target.folder) return kErrPathNotFound;
+  EntryInfo entry;
+  FsStatus st = target.folder->Stat(target.name, &entry);
+  bool existed = st == FsStatus::kOk;
+  if (!existed && st != FsStatus::kNotFound) return FsToDos(st);
+  // The archive being read, or any file open here, keeps its name and its content.
+  if (existed && HeldOpen(entry.identity)) return kErrAccessDenied;
+  CreateMode mode = CreateMode::kReplace;
+  if (target.drive && ChangeJournalActive()) {
+    if (FsStatus j = JournalBeforeCreate(*target.folder, target.name); j != FsStatus::kOk)
+      return FsToDos(j);
+    mode = CreateMode::kNew;
+  }
+  std::unique_ptr<OutputFile> output;
+  if (FsStatus c = target.folder->Create(target.name, mode, &output); c != FsStatus::kOk)
+    return FsToDos(c);
+  std::FILE* f = output->Stream();
   std::setvbuf(f, nullptr, _IONBF, 0);
   if (!existed) NoteCreated(path);
+  file.output = std::move(output);
+  file.identity = {};
   file.handle = f;
   file.hostPath = path;
   file.recordSize = recordSize ? recordSize : 128;
@@ -381,15 +487,29 @@ int CloseFile(DosFile& file) {
   bool setTime = it != pending.end();
   uint32_t packed = setTime ? it->second : 0;
   if (setTime) pending.erase(it);
-  int rc = std::fclose(file.handle) == 0 ? 0 : kErrDiskWrite;
-  file.handle = nullptr;
-  --State().openFiles;
+  DosState& s = State();
+  if (file.output) {
+    if (setTime) file.output->SetModified(FromDosTime(packed));
+    int rc = FsToDos(file.output->Finish());
+    file.output.reset();
+    file.handle = nullptr;
+    --s.openFiles;
+    return rc;
+  }
+  if (auto it = s.held.find({file.identity.device, file.identity.inode}); it != s.held.end())
+    s.held.erase(it);
+  file.identity = {};
   if (setTime) {
+    // On the open file itself: its name may have become a link meanwhile.
+    std::fflush(file.handle);
     struct timespec times[2];
     times[0].tv_sec = times[1].tv_sec = FromDosTime(packed);
     times[0].tv_nsec = times[1].tv_nsec = 0;
-    utimensat(AT_FDCWD, file.hostPath.c_str(), times, 0);
+    futimens(fileno(file.handle), times);
   }
+  int rc = std::fclose(file.handle) == 0 ? 0 : kErrDiskWrite;
+  file.handle = nullptr;
+  --s.openFiles;
   return rc;
 }
 
@@ -413,7 +533,11 @@ int DeleteFile(const std::string& dosName) {
   if (path.empty()) return kErrPathNotFound;
   if (!Exists(path)) return IsDirectory(ParentOf(path)) ? kErrFileNotFound : kErrPathNotFound;
   if (IsDirectory(path)) return kErrAccessDenied;
-  if (::unlink(path.c_str()) != 0) return ErrnoToDos(errno);
+  WriteTarget target = TargetOf(path);
+  if (!target.folder) return kErrPathNotFound;
+  FsStatus st = target.drive && ChangeJournalActive() ? JournalRemove(*target.folder, target.name)
+                                                      : target.folder->Remove(target.name);
+  if (st != FsStatus::kOk) return FsToDos(st);
   NoteDeleted(path);
   return 0;
 }
@@ -454,7 +578,8 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
   auto add = [&](const std::string& hostName) {
     struct stat st;
     std::string full = dir + "/" + hostName;
-    if (::stat(full.c_str(), &st) != 0) return;
+    // A link whose target is missing is still an entry of the folder.
+    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return;
     SearchRecord r;
     r.name = UpperCase(hostName);
     r.attributes = AttributesOf(st);
@@ -464,8 +589,11 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
   };
   if (!HasWildcards(mask)) {
     if (!mask.empty()) {
-      std::string entry = FindEntry(dir, mask);
-      if (Exists(dir + "/" + entry)) add(entry);
+      std::string entry = mask;
+      if (!State().hostPaths && !ShortDosName(mask, &entry)) entry.clear();  // as DOS reads it
+      if (!entry.empty()) entry = FindEntry(dir, entry);
+      struct stat st;
+      if (!entry.empty() && ::lstat((dir + "/" + entry).c_str(), &st) == 0) add(entry);
     }
   } else {
     std::vector<std::string> names;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
+
 namespace platform {
 
 // DOS error codes the magazine meets.
@@ -46,6 +48,8 @@ struct DosFile {
   std::string hostPath;
   uint32_t recordSize = 1;
   bool writable = false;
+  std::shared_ptr<OutputFile> output;  // a file made by CreateFile, put in place at its close
+  FileIdentity identity;               // of a file opened by OpenFile, while it is open
 };
 
 // Each returns 0 or a DOS error code.
@@ -91,6 +95,13 @@ std::string ResolveDosName(const std::string& dosName);
 void AllowHostPaths(bool on);
 // Drive C:'s folder: the working directory at start-up, or this one.
 void SetDriveFolder(const std::string& hostFolder);
+// Every file is created, replaced and deleted through the file-system interface, below the
+// folder it belongs to: drive C:'s, or a host folder named here (zunzip's output folder),
+// never through a symbolic link on the way. With host paths off, names are shortened to
+// 8.3 as DOS stores them, and a name DOS cannot store is refused (Path Not Found). A file the
+// program holds open is never replaced (Access Denied), whatever name it is given.
+Folder* DriveFolder();
+void AddWriteRoot(const std::string& hostFolder);
 
 // Memory blocks from DOS's free memory (a fixed pool, 400 KiB unless the host sets another
 // size). Returns 0 or 8.

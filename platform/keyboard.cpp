@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <csignal>
 #include <deque>
 
 #include "platform/console.h"
@@ -15,7 +16,7 @@ struct KeyboardState {
   std::deque<std::pair<uint8_t, uint8_t>> buffer;
   bool scanPending = false;
   uint8_t pendingScan = 0;
-  bool breakPending = false;
+  volatile std::sig_atomic_t breakPending = 0;  // also set from a signal handler
   // Waits since the last poll that found nothing: a poll right after a wait is part of a
   // paced loop; polls with no wait between them are a busy loop and give the host a rest.
   int waitsSincePoll = 1;
@@ -45,16 +46,16 @@ void ClearKeyBuffer() {
 }
 
 void RequestBreak() {
-  State().breakPending = true;
+  State().breakPending = 1;
 }
 bool BreakPending() {
-  return State().breakPending;
+  return State().breakPending != 0;
 }
 
 void CheckBreak() {
   KeyboardState& s = State();
   if (!s.breakPending) return;
-  s.breakPending = false;
+  s.breakPending = 0;
   s.buffer.clear();
   s.scanPending = false;
   WriteText("^C");

@@ -2,6 +2,7 @@
 #include "shell/startup.h"
 
 #include "assets/assets.h"
+#include "gallery/cleanup.h"
 #include "platform/console.h"
 #include "platform/music.h"
 #include "platform/program.h"
@@ -44,6 +45,7 @@ bool ReportMusicFailure(int status) {
 }  // namespace
 
 void Start() {
+  gallery::FinishInterruptedVisit();  // a visit cut short by a killed run
   platform::InitConsole();
   screens::ResetTextCycle();
   platform::MusicInit();

@@ -1,5 +1,8 @@
 #include "platform/host/script.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -165,6 +168,18 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       cmd.kind = ScriptCommand::kPress;
     } else if (word == "release") {
       cmd.kind = ScriptCommand::kRelease;
+    } else if (word == "signal") {
+      // How a visit ends when the system asks the program to stop: TERM, HUP, INT or KILL.
+      cmd.kind = ScriptCommand::kSignal;
+      std::string name;
+      args >> name;
+      cmd.signal = name == "TERM"   ? SIGTERM
+                   : name == "HUP"  ? SIGHUP
+                   : name == "INT"  ? SIGINT
+                   : name == "KILL" ? SIGKILL
+                                    : 0;
+      ok = cmd.signal != 0;
+      why = "signal needs TERM, HUP, INT or KILL";
     } else if (word == "shot") {
       cmd.kind = ScriptCommand::kShot;
       args >> cmd.name;
@@ -252,6 +267,9 @@ void ScriptRunner::RunDue(uint64_t now) {
         break;
       case ScriptCommand::kShot:
         Shot(c.name, now);
+        break;
+      case ScriptCommand::kSignal:
+        ::kill(::getpid(), c.signal);
         break;
     }
   }

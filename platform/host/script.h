@@ -1,5 +1,5 @@
 // The input script of a run: one command a line (type, key, wait, mouse, press, release,
-// click, shot). The headless host runs it on its virtual clock, the SDL host in real time.
+// click, shot, signal). The headless host runs it on its virtual clock, the SDL host in real time.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -10,12 +10,13 @@
 namespace host {
 
 struct ScriptCommand {
-  enum Kind { kKeys, kWait, kMouse, kPress, kRelease, kClick, kShot, kBreak } kind = kKeys;
+  enum Kind { kKeys, kWait, kMouse, kPress, kRelease, kClick, kShot, kBreak, kSignal } kind = kKeys;
   std::vector<std::pair<uint8_t, uint8_t>> keys;  // ASCII, scan
   uint32_t ms = 0;
   int x = 0;
   int y = 0;
   std::string name;
+  int signal = 0;  // kSignal: the signal the process sends itself, as `kill` would
   int line = 0;
 };
 

@@ -189,8 +189,8 @@ void PrintTo(const Overwrite& c, std::ostream* os) {
 
 class OverwriteQuestion : public testing::TestWithParam<Overwrite> {};
 
-// A member whose name is taken asks first; either way the file that was there stays after the
-// visit, and what it holds then is what was typed.
+// A member whose name is taken asks first; what is typed is the old file or, after yes, the
+// archive's; either way the file that was there holds its old content after the visit.
 TEST_P(OverwriteQuestion, KeepsTheFileThatWasThere) {
   const std::string mine = "\x1b[2J\x1b[1;36mMY OWN ORBIT\x1b[0m\r\n";
   scenario::Options o;
@@ -206,11 +206,11 @@ TEST_P(OverwriteQuestion, KeepsTheFileThatWasThere) {
     asked = asked || run.Row("ask", row).find("ORBIT.ANS already exists.  Overwrite (Y/N)?") !=
                          std::string::npos;
   EXPECT_TRUE(asked);
-  std::string orbit = GetParam().replaced ? ReadSource("ORBIT.ANS") : mine;
+  std::string typed = GetParam().replaced ? ReadSource("ORBIT.ANS") : mine;
   // The file that was there comes first in the directory, before what the visit created.
-  EXPECT_EQ(FirstDifference(run.Bin("file1"), TypedScreen(orbit)), "");
+  EXPECT_EQ(FirstDifference(run.Bin("file1"), TypedScreen(typed)), "");
   EXPECT_EQ(run.FolderListing(), DiskListing({"*"}, {"ORBIT.ANS"}));
-  EXPECT_EQ(scenario::ReadFile(run.folder() + "/ORBIT.ANS"), orbit);
+  EXPECT_EQ(scenario::ReadFile(run.folder() + "/ORBIT.ANS"), mine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OverwriteQuestion,

@@ -83,12 +83,12 @@ TEST_F(Dos, TooManyOpenFilesIs4) {
 }
 
 TEST_F(Dos, NamesResolveWithoutRegardToCaseAndStayOnDriveC) {
-  Put("MixedCase.Txt", "hello");
-  std::string resolved = platform::ResolveDosName("c:\\MIXEDCASE.TXT");
-  EXPECT_EQ(fs::path(resolved).filename(), "MixedCase.Txt");
+  Put("MixCase.Txt", "hello");
+  std::string resolved = platform::ResolveDosName("c:\\MIXCASE.TXT");
+  EXPECT_EQ(fs::path(resolved).filename(), "MixCase.Txt");
   EXPECT_EQ(platform::ResolveDosName("..\\..\\etc\\passwd"), "");
   EXPECT_EQ(fs::path(platform::ResolveDosName("\\etc\\passwd")).parent_path(),
-            fs::path(root_ + "/drive/etc"));
+            fs::path(root_ + "/drive/ETC"));  // a new name is spelt as DOS stores it
 }
 
 TEST_F(Dos, CreateWriteTimeAndDelete) {

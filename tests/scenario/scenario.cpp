@@ -21,6 +21,33 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+namespace {
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+}  // namespace
+
+std::map<std::string, std::string> ChecksummedListing(const std::string& top) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(top)) {
+    struct stat st;
+    if (lstat(e.path().c_str(), &st) != 0) continue;
+    std::string what = "inode " + std::to_string(st.st_ino) + " ";
+    if (S_ISLNK(st.st_mode))
+      what += "link to " + fs::read_symlink(e.path()).string();
+    else if (S_ISDIR(st.st_mode))
+      what += "folder";
+    else
+      what += "file of " + std::to_string(st.st_size) + " bytes, mode " +
+              std::to_string(st.st_mode & 07777) + ", modified " + std::to_string(st.st_mtime) +
+              ", checksum " + std::to_string(Fnv1a(ReadFile(e.path().string())));
+    out[fs::relative(e.path(), top).string()] = what;
+  }
+  return out;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -44,6 +71,13 @@ Magazine::Magazine(const std::string& script, const Options& options) {
     }
   }
   for (const auto& [name, bytes] : options.extraFiles) WriteFile(disk_ + "/" + name, bytes);
+  if (options.prepare) options.prepare(disk_);
+  options_ = options;
+  RunAgain(script);
+}
+
+void Magazine::RunAgain(const std::string& script) {
+  const Options& options = options_;
   WriteFile(folder_ + "/script.txt", script);
 
   pid_t pid = fork();

@@ -2,6 +2,8 @@
 // what it showed: the exit code, standard error, and the shots (.txt, .bin, .png).
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct Options {
   bool wav = false;                      // ZEPHYR_WAV=run.wav
   // Files laid beside the magazine before the run: name and contents.
   std::vector<std::pair<std::string, std::string>> extraFiles;
+  // Run on the magazine's folder once it is laid out, before the run (links, odd entries).
+  std::function<void(const std::string& folder)> prepare;
 };
 
 class Magazine {
@@ -24,6 +28,9 @@ class Magazine {
   ~Magazine();
   Magazine(const Magazine&) = delete;
   Magazine& operator=(const Magazine&) = delete;
+  // Starts the magazine again in the same folder with another script (the next start after
+  // a run that was killed); the exit code and the shots are then this run's.
+  void RunAgain(const std::string& script);
 
   int exitCode() const { return exitCode_; }
   const std::string& stderrText() const { return stderr_; }
@@ -43,11 +50,15 @@ class Magazine {
   std::string disk_;
   int exitCode_ = -1;
   std::string stderr_;
+  Options options_;
 };
 
 // Writes `bytes` into `folder/name` (for fixtures placed before a run, see Options).
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// Every entry below `top`, links not followed, by relative name: its kind, inode, size and
+// content checksum, a link's target. Equal listings mean a folder left byte for byte as it was.
+std::map<std::string, std::string> ChecksummedListing(const std::string& top);
 // The text at 1-based `column` of a UTF-8 row, `count` characters long.
 std::string Cells(const std::string& row, int column, int count);
 

@@ -2,6 +2,7 @@
 // otherwise the SDL window (where the build has one).
 #include <string>
 
+#include "platform/host/end_signals.h"
 #include "platform/host/host.h"
 
 namespace host {
@@ -15,6 +16,8 @@ std::unique_ptr<Host> MakeSdlHost(const Settings&, std::string& error) {
 #endif
 
 std::unique_ptr<Host> MakeMagazineHost(const Settings& settings, std::string& error) {
+  // Before the window's library looks: it then keeps these handlers as they are.
+  EndOnSignals();
   if (settings.host == "headless") return MakeHeadlessHost(settings, error);
   std::unique_ptr<Host> window = MakeSdlHost(settings, error);
   if (!window && !settings.host.empty() && settings.host != "sdl")
