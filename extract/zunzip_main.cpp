@@ -1,50 +1,74 @@
-// zunzip: the magazine's extractor on the host terminal.
+// zunzip: ZIP archives on the command line as unzip's users know it (extract/zunzip/), and
+// with --dos the magazine's own extractor whole, on the host terminal.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "extract/extract.h"
-#include "platform/console.h"
+#include "extract/zunzip/exit_codes.h"
+#include "extract/zunzip/front.h"
+#include "extract/zunzip/options.h"
 #include "platform/dos.h"
+#include "platform/fs.h"
 #include "platform/host/host.h"
 #include "platform/program.h"
+#include "platform/terminal_io.h"
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: zunzip ARCHIVE [DIR] [MASK ...]\n"
-    "\n"
-    "Unpacks the stored, shrunk and reduced members of a ZIP archive (methods 0 to 5),\n"
-    "reading it front to back, and checks each member's CRC-32.\n"
-    "\n"
-    "  ARCHIVE  the archive; \".ZIP\" is added when the name has no dot\n"
-    "  DIR      an existing directory to unpack into (default: the current one)\n"
-    "  MASK     members to unpack, DOS wildcards (* and ?), at most 20; default *.*\n"
-    "           A member name with a backslash lies in a directory and is not\n"
-    "           selected by *.*; names that would leave DIR are never written.\n"
-    "\n"
-    "An existing file is replaced only after Y to the question (one key; one\n"
-    "character of standard input when that is not a terminal).\n"
-    "\n"
-    "Exit status: 0 every selected member was written and passed its CRC check,\n"
-    "             1 a member was skipped, damaged or failed its CRC check,\n"
-    "             2 the extraction stopped (missing archive, bad header, damaged data).\n";
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kHelp, stdout);
-    return 0;
+class StdioFront final : public zunzip::FrontIo {
+ public:
+  StdioFront() : out_tty_(platform::IsTerminal(platform::StdStream::kOut)) {}
+  void Out(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (out_tty_) std::fflush(stdout);
   }
-  if (argc < 2) {
-    std::fputs(kHelp, stderr);
-    return 2;
+  void Err(std::string_view text) override {
+    std::fflush(stdout);  // messages come after the lines they follow
+    std::fwrite(text.data(), 1, text.size(), stderr);
   }
+  bool Data(std::span<const uint8_t> bytes) override {
+    return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  }
+  bool OutIsTerminal() override { return out_tty_; }
+  bool InIsTerminal() override { return platform::IsTerminal(platform::StdStream::kIn); }
+  bool Ask(const std::string& prompt, std::string* answer) override {
+    std::fflush(stdout);
+    std::fputs(prompt.c_str(), stderr);
+    std::fflush(stderr);
+    answer->clear();
+    int c;
+    bool got = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+      got = true;
+      if (c == '\n') break;
+      *answer += static_cast<char>(c);
+    }
+    if (!answer->empty() && answer->back() == '\r') answer->pop_back();
+    return got;
+  }
+  bool AskPassword(const std::string& prompt, std::string* password) override {
+    std::fflush(stdout);
+    return platform::ReadPassword(prompt, password);
+  }
+  bool Interrupted() override { return platform::Interrupted(); }
+  std::function<std::string(std::string_view)> Charset(const std::string& name,
+                                                       std::string* error) override {
+    return platform::MakeCharsetDecoder(name, error);
+  }
+
+ private:
+  bool out_tty_;
+};
+
+// --dos: the magazine's extractor, its walk, messages and exit codes 0 / 1 / 2.
+int RunDos(const zunzip::Options& o, char* argv0) {
+  std::vector<std::string> args = {argv0, o.archive};
+  if (!o.dir.empty()) args.push_back(o.dir);
+  for (const std::string& m : o.masks) args.push_back(m);
   // A host directory may be named with a trailing slash; the extractor looks for the
   // directory itself.
-  std::vector<std::string> args(argv, argv + argc);
   for (size_t i = 2; i < args.size(); ++i) {
     while (args[i].size() > 1 && args[i].back() == '/') args[i].pop_back();
   }
@@ -62,12 +86,48 @@ int main(int argc, char** argv) {
                              options.reportDamage = true;
                              int code = 0;
                              try {
-                               extract::ExtractionOutcome o =
+                               extract::ExtractionOutcome out =
                                    extract::ExtractOnConsole(args[1], options);
-                               code = (o.skipped > 0 || o.crcFailed > 0 || o.damaged > 0) ? 1 : 0;
+                               code = (out.skipped > 0 || out.crcFailed > 0 || out.damaged > 0)
+                                          ? 1
+                                          : 0;
                              } catch (const platform::ProgramEnd&) {
                                code = 2;
                              }
                              return code;
                            }});
+}
+
+bool IsDirectory(const std::string& path) {
+  return platform::OpenFolder(path) != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  zunzip::ParsedCommandLine parsed = zunzip::ParseCommandLine(args, IsDirectory);
+  const zunzip::Options& o = parsed.options;
+  if (o.help) {
+    std::fputs(zunzip::kUsage, stdout);
+    return 0;
+  }
+  if (o.version) {
+    std::fputs(zunzip::kVersion, stdout);
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "zunzip: %s\n", parsed.error.c_str());
+    if (args.empty()) std::fputs(zunzip::kUsage, stderr);
+    else std::fputs("Try 'zunzip --help' for the options.\n", stderr);
+    return zunzip::kExitUsage;
+  }
+  if (o.dos) return RunDos(o, argv[0]);
+  platform::CatchInterrupts();
+  StdioFront io;
+  return host::RunProgram(argc, argv, {"zunzip", host::MakeTerminalHost, [&] {
+                                         int code = zunzip::RunZunzip(o, io);
+                                         std::fflush(stdout);
+                                         return code;
+                                       }});
 }

@@ -63,6 +63,9 @@ class OutputFile {
   virtual std::FILE* Stream() = 0;
   // The modification time the file gets when it is finished (seconds since 1970).
   virtual void SetModified(int64_t seconds) = 0;
+  // The permission bits (0777) the file gets when it is finished; without a call it keeps
+  // what the process's umask gave it.
+  virtual void SetPermissions(uint32_t mode) { (void)mode; }
   virtual FileIdentity Identity() const = 0;
   virtual FsStatus Finish() = 0;
 };

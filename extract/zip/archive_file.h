@@ -38,6 +38,8 @@ class StdioArchive : public ArchiveFile {
   ~StdioArchive() override;
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override;
+  // The open stream, for the file's identity (an archive is never written over).
+  std::FILE* Stream() const { return file_; }
 
  private:
   StdioArchive(std::FILE* f, uint64_t size) : file_(f), size_(size) {}

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "extract/codec/bzip2.h"
+#include "extract/codec/explode.h"
 #include "extract/codec/inflate.h"
+#include "extract/codec/inflate64.h"
 #include "extract/codec/lzma.h"
 #include "extract/codec/xz.h"
 #include "extract/codec/zstd.h"
@@ -57,7 +59,9 @@ class Adapter : public MemberDecoder {
 bool CanDecode(uint16_t method) {
   switch (method) {
     case 0:
+    case 6:
     case 8:
+    case 9:
     case 12:
     case 14:
     case 93:
@@ -72,8 +76,13 @@ std::unique_ptr<MemberDecoder> MakeDecoder(uint16_t method, uint16_t flags, uint
   switch (method) {
     case 0:
       return std::make_unique<Adapter<StoredCopy>>(declared);
+    case 6:  // the data has no end of its own: a size must be known
+      if (declared == kSizeUnknown) return nullptr;
+      return std::make_unique<Adapter<Exploder>>(flags, declared);
     case 8:
       return std::make_unique<Adapter<Inflater>>(declared);
+    case 9:
+      return std::make_unique<Adapter<Inflater64>>(declared);
     case 12:
       return std::make_unique<Adapter<Bunzipper>>(declared);
     case 14:

@@ -138,6 +138,10 @@ class PosixOutputFile : public platform::OutputFile {
     modified_ = seconds;
     haveTime_ = true;
   }
+  void SetPermissions(uint32_t mode) override {
+    mode_ = mode & 0777;
+    haveMode_ = true;
+  }
   FileIdentity Identity() const override { return identity_; }
 
   FsStatus Finish() override {
@@ -150,6 +154,7 @@ class PosixOutputFile : public platform::OutputFile {
       times[0].tv_nsec = times[1].tv_nsec = 0;
       ::futimens(fileno(stream_), times);
     }
+    if (haveMode_) ::fchmod(fileno(stream_), static_cast<mode_t>(mode_));
     if (std::fclose(stream_) != 0 && e == 0) e = errno;
     stream_ = nullptr;
     if (!temporary_.empty()) {
@@ -172,6 +177,8 @@ class PosixOutputFile : public platform::OutputFile {
   FileIdentity identity_;
   int64_t modified_ = 0;
   bool haveTime_ = false;
+  uint32_t mode_ = 0;
+  bool haveMode_ = false;
   FsStatus status_ = FsStatus::kOk;
 };
 

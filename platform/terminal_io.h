@@ -1,0 +1,28 @@
+// What zunzip needs of the terminal and the process beyond the console: whether a stream is
+// a terminal, a password read without echo, the interrupt key, and names in other code pages.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class StdStream { kIn, kOut, kErr };
+bool IsTerminal(StdStream s);
+
+// Writes `prompt` to the terminal and reads a line from it with echo off. False when there is
+// no terminal or the input ended.
+bool ReadPassword(const std::string& prompt, std::string* password);
+
+// From now on Ctrl-C (and a termination request) only raises a flag that Interrupted() reads,
+// so the program can remove what it was writing and end with its own code.
+void CatchInterrupts();
+bool Interrupted();
+
+// A converter from the code page `name` (as iconv names them: CP850, CP866, ...) to UTF-8;
+// empty result from it: the bytes do not convert. Null, with `error` set, when the system
+// does not know the code page.
+std::function<std::string(std::string_view)> MakeCharsetDecoder(const std::string& name,
+                                                                 std::string* error);
+
+}  // namespace platform
