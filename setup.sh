@@ -14,7 +14,7 @@ packages=(
   console-setup-linux unifont
   xvfb xauth x11-apps imagemagick
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
-  libbz2-dev liblzma-dev libzstd-dev zip 7zip
+  libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
   libflac-dev libssl-dev chromium
 )
 

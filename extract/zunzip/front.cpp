@@ -53,8 +53,10 @@ void ReadJob(ArchiveJob& job, const Options& o, const extract::zip::ReadOptions&
     job.failure = "not a ZIP archive (no end record, no member found)";
     return;
   }
+  // Leading data (a self-extractor's code) is only noted; a directory that is not whole, or
+  // none at all, is damage the user should know of.
   if (index.directory_damaged) job.code = kExitDamaged;
-  if (!index.warnings.empty()) Raise(job.code, kExitWarning);
+  if (index.source == ArchiveIndex::Source::kLocalHeaders) Raise(job.code, kExitWarning);
 
   std::vector<bool> matched(o.masks.size());
   for (size_t i = 0; i < index.entries.size(); ++i) {
