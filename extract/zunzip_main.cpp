@@ -118,8 +118,10 @@ int main(int argc, char** argv) {
   }
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "zunzip: %s\n", parsed.error.c_str());
-    if (args.empty()) std::fputs(zunzip::kUsage, stderr);
-    else std::fputs("Try 'zunzip --help' for the options.\n", stderr);
+    if (args.empty())
+      std::fputs(zunzip::kUsage, stderr);
+    else
+      std::fputs("Try 'zunzip --help' for the options.\n", stderr);
     return zunzip::kExitUsage;
   }
   if (o.dos) return RunDos(o, argv[0]);

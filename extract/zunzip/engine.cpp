@@ -156,7 +156,7 @@ int CodeForFs(FsStatus s) {
 class Engine {
  public:
   Engine(const Options& o, unsigned threads, FrontIo& io)
-      : o_(o), threads_(std::max(1u, threads)), io_(io) {}
+      : o_(o), threads_(std::max(1u, threads)), io_(io), overwrite_(o.overwrite) {}
 
   void Plan(ArchiveJob& job, OutputTree* tree);
   int Run();
@@ -177,7 +177,7 @@ class Engine {
   const Options& o_;
   unsigned threads_;
   FrontIo& io_;
-  Overwrite overwrite_ = Overwrite::kAsk;
+  Overwrite overwrite_;
   std::vector<std::unique_ptr<Task>> tasks_;
 
   std::mutex lock_;
@@ -221,7 +221,7 @@ void Engine::Plan(ArchiveJob& job, OutputTree* tree) {
         Add(std::move(t));
         continue;
       }
-      t->kind = o_.mode == Mode::kTest ? TaskKind::kTest
+      t->kind = o_.mode == Mode::kTest   ? TaskKind::kTest
                 : o_.mode == Mode::kPipe ? TaskKind::kPipe
                                          : TaskKind::kFile;
       t->target = out.path;
@@ -306,9 +306,8 @@ void Engine::Work() {
     Task* t = nullptr;
     {
       std::unique_lock<std::mutex> hold(lock_);
-      work_ready_.wait(hold, [&] {
-        return stop_ || next_ >= tasks_.size() || next_ < taken_ + window;
-      });
+      work_ready_.wait(hold,
+                       [&] { return stop_ || next_ >= tasks_.size() || next_ < taken_ + window; });
       if (stop_ || next_ >= tasks_.size()) return;
       t = tasks_[next_++].get();
     }
@@ -337,7 +336,8 @@ void Engine::WaitFor(Task& t) {
     if (percent != shown) {
       shown = percent;
       hold.unlock();
-      io_.Out("\r" + MemberLine(Verb(*t.entry, t.kind), t.target.empty() ? t.entry->name : t.target) +
+      io_.Out("\r" +
+              MemberLine(Verb(*t.entry, t.kind), t.target.empty() ? t.entry->name : t.target) +
               "  " + std::to_string(std::min(percent, 99)) + "%");
       progress_shown_ = true;
       hold.lock();
@@ -362,8 +362,8 @@ void Engine::Fail(Task& t, int code, const std::string& what, const std::string&
             what + "\n");
     progress_shown_ = false;
   }
-  io_.Err("zunzip: " + Printable(t.job->path) + ": " + Printable(name) + ": " + what + ": " +
-          why + "\n");
+  io_.Err("zunzip: " + Printable(t.job->path) + ": " + Printable(name) + ": " + what + ": " + why +
+          "\n");
 }
 
 bool Engine::Replace(Task& t, std::string& target) {
@@ -475,8 +475,8 @@ void Engine::Take(Task& t) {
       Raise(code_, t.reason_code);
       Raise(job.code, t.reason_code);
       job.member_failed = true;
-      io_.Err("zunzip: " + Printable(job.path) + ": " + Printable(t.entry->name) + ": skipped: " +
-              t.reason + "\n");
+      io_.Err("zunzip: " + Printable(job.path) + ": " + Printable(t.entry->name) +
+              ": skipped: " + t.reason + "\n");
       return;
     case TaskKind::kTest:
       if (t.result.outcome != Outcome::kOk) {

@@ -71,9 +71,8 @@ std::string Format(const char* fmt, ...) {
 
 std::string CommentText(const std::string& raw) {
   // DOS comments are in the code page; a comment that is UTF-8 already stays so.
-  std::string text = extract::zip::EscapeInvalidUtf8(raw).escaped
-                         ? extract::zip::Cp437ToUtf8(raw)
-                         : raw;
+  std::string text =
+      extract::zip::EscapeInvalidUtf8(raw).escaped ? extract::zip::Cp437ToUtf8(raw) : raw;
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -91,11 +90,11 @@ std::string CommentText(const std::string& raw) {
 std::string JsonMemberFields(const ArchiveJob& job, const Entry& e) {
   std::string s = "\"archive\":" + JsonString(job.path) + ",\"name\":" + JsonString(e.name);
   if (e.name_escaped) s += ",\"raw_name\":\"" + Hex(e.raw_name) + "\"";
-  s += Format(",\"size\":%" PRIu64 ",\"compressed_size\":%" PRIu64 ",\"method\":", e.uncompressed_size,
-              e.compressed_size) +
+  s += Format(",\"size\":%" PRIu64 ",\"compressed_size\":%" PRIu64 ",\"method\":",
+              e.uncompressed_size, e.compressed_size) +
        JsonString(extract::zip::MethodName(e.method)) +
-       Format(",\"method_id\":%u,\"crc32\":\"%08" PRIx32 "\",\"modified\":\"%s\"", e.method,
-              e.crc, DosDateTimeText(e.dos_date, e.dos_time, true).c_str()) +
+       Format(",\"method_id\":%u,\"crc32\":\"%08" PRIx32 "\",\"modified\":\"%s\"", e.method, e.crc,
+              DosDateTimeText(e.dos_date, e.dos_time, true).c_str()) +
        ",\"encrypted\":" + (e.Encrypted() ? "true" : "false") +
        ",\"directory\":" + (e.IsDirectory() ? "true" : "false");
   return s;
@@ -117,21 +116,24 @@ void ListArchive(const ArchiveJob& job, const Options& options, FrontIo& io) {
       io.Out(line + "}\n");
     }
     io.Out("{\"archive\":" + JsonString(job.path) + ",\"summary\":true" +
-           Format(",\"members\":%zu,\"size\":%" PRIu64 ",\"compressed_size\":%" PRIu64, job.selected.size(),
-                  size, packed) +
+           Format(",\"members\":%zu,\"size\":%" PRIu64 ",\"compressed_size\":%" PRIu64,
+                  job.selected.size(), size, packed) +
            ",\"comment\":" + JsonString(job.index.comment) + "}\n");
     return;
   }
   io.Out("Archive:  " + Printable(job.path) + "\n");
-  if (!job.index.comment.empty() && options.quiet == 0) io.Out(CommentText(job.index.comment) + "\n");
+  if (!job.index.comment.empty() && options.quiet == 0)
+    io.Out(CommentText(job.index.comment) + "\n");
   if (options.verbose) {
-    io.Out("    Length       Size  Cmpr  Method      Date       Time   CRC-32    Host  Ver Flag     "
-           "Offset  Name\n"
-           "----------  ---------  ----  ----------  ---------- -----  --------  ----- --- ---- "
-           "---------  ----\n");
+    io.Out(
+        "    Length       Size  Cmpr  Method      Date       Time   CRC-32    Host  Ver Flag     "
+        "Offset  Name\n"
+        "----------  ---------  ----  ----------  ---------- -----  --------  ----- --- ---- "
+        "---------  ----\n");
   } else {
-    io.Out("    Length       Size  Cmpr  Method      Date       Time   CRC-32    Name\n"
-           "----------  ---------  ----  ----------  ---------- -----  --------  ----\n");
+    io.Out(
+        "    Length       Size  Cmpr  Method      Date       Time   CRC-32    Name\n"
+        "----------  ---------  ----  ----------  ---------- -----  --------  ----\n");
   }
   for (size_t i : job.selected) {
     const Entry& e = entries[i];
@@ -148,7 +150,8 @@ void ListArchive(const ArchiveJob& job, const Options& options, FrontIo& io) {
     line += Printable(e.name);
     if (e.Encrypted()) line += "  (encrypted)";
     io.Out(line + "\n");
-    if (options.verbose && !e.comment.empty()) io.Out("            " + CommentText(e.comment) + "\n");
+    if (options.verbose && !e.comment.empty())
+      io.Out("            " + CommentText(e.comment) + "\n");
   }
   io.Out(std::string("----------  ---------  ----") + (options.verbose ? "  " : "  ") + "\n");
   io.Out(Format("%10" PRIu64 "  %9" PRIu64 "  %4s  %zu member%s\n", size, packed,

@@ -4,7 +4,9 @@ namespace zunzip {
 
 namespace {
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
 
@@ -13,8 +15,8 @@ bool MaskMatches(std::string_view mask, std::string_view name, bool fold_case) {
   // Iterative match with one backtrack point: linear in practice, never exponential.
   size_t m = 0, n = 0, star = std::string_view::npos, resume = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n] ||
-                              (fold_case && Fold(mask[m]) == Fold(name[n])))) {
+    if (m < mask.size() &&
+        (mask[m] == '?' || mask[m] == name[n] || (fold_case && Fold(mask[m]) == Fold(name[n])))) {
       ++m;
       ++n;
     } else if (m < mask.size() && mask[m] == '*') {

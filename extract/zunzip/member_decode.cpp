@@ -80,8 +80,8 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
     if (st == Status::kNeedInput) {
       if (options.interrupted && options.interrupted())
         return fail(Outcome::kInterrupted, "interrupted");
-      size_t n = file.ReadAt(at, {in.data(), static_cast<size_t>(std::min<uint64_t>(left,
-                                                                                    in.size()))});
+      size_t n =
+          file.ReadAt(at, {in.data(), static_cast<size_t>(std::min<uint64_t>(left, in.size()))});
       at += n;
       left -= n;
       size_t skip = 0;
@@ -113,9 +113,8 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
                std::to_string(e.uncompressed_size) + " the archive gives";
   } else if (r.crc != e.crc) {
     r.outcome = e.Encrypted() ? Outcome::kBadPassword : Outcome::kCrcMismatch;
-    r.detail = std::string(e.Encrypted() ? "incorrect password or damaged data: " : "") +
-               "CRC " + extract::FormatHex32(r.crc) + ", the archive gives " +
-               extract::FormatHex32(e.crc);
+    r.detail = std::string(e.Encrypted() ? "incorrect password or damaged data: " : "") + "CRC " +
+               extract::FormatHex32(r.crc) + ", the archive gives " + extract::FormatHex32(e.crc);
   }
   return r;
 }

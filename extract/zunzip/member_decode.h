@@ -15,12 +15,12 @@ namespace zunzip {
 
 enum class Outcome : uint8_t {
   kOk,
-  kCrcMismatch,   // decoded to its size, but the CRC-32 differs
-  kDamaged,       // the data cannot be decoded, or decodes to another size
-  kNoPassword,    // encrypted, and no password given
-  kBadPassword,   // the password's check byte, or the CRC after decryption, does not match
-  kUnsupported,   // a method (or an encryption) this program does not decode
-  kWriteFailed,   // the output could not take the bytes
+  kCrcMismatch,  // decoded to its size, but the CRC-32 differs
+  kDamaged,      // the data cannot be decoded, or decodes to another size
+  kNoPassword,   // encrypted, and no password given
+  kBadPassword,  // the password's check byte, or the CRC after decryption, does not match
+  kUnsupported,  // a method (or an encryption) this program does not decode
+  kWriteFailed,  // the output could not take the bytes
   kInterrupted,
 };
 
@@ -40,8 +40,8 @@ class MemberOutput {
 };
 
 struct DecodeOptions {
-  const std::string* password = nullptr;  // null: none given
-  std::function<bool()> interrupted;      // checked between chunks
+  const std::string* password = nullptr;                        // null: none given
+  std::function<bool()> interrupted;                            // checked between chunks
   std::function<void(uint64_t done, uint64_t total)> progress;  // compressed bytes
 };
 

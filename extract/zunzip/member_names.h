@@ -8,8 +8,8 @@
 namespace zunzip {
 
 struct OutputName {
-  std::string path;    // relative, '/' between folders; a folder ends in '/'
-  std::string refused; // not empty: the member is not written, and why
+  std::string path;       // relative, '/' between folders; a folder ends in '/'
+  std::string refused;    // not empty: the member is not written, and why
   bool stripped = false;  // a leading '/' (or drive letter) was taken off
 };
 

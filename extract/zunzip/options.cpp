@@ -42,13 +42,16 @@ const char* const kUsage =
     "check) and 2 (the extraction stopped).\n";
 
 const char* const kVersion =
-    "zunzip " ZEPHYR_VERSION " (Zephyr)\n"
+    "zunzip " ZEPHYR_VERSION
+    " (Zephyr)\n"
     "Methods: stored, shrink, reduce 1-4, implode, deflate, deflate64, bzip2, LZMA, xz, zstd;\n"
     "traditional PKWARE encryption; zip64.\n";
 
 namespace {
 
-bool TakesValue(char c) { return c == 'd' || c == 'x' || c == 'P' || c == 'O'; }
+bool TakesValue(char c) {
+  return c == 'd' || c == 'x' || c == 'P' || c == 'O';
+}
 
 }  // namespace
 

@@ -16,7 +16,7 @@ struct Options {
   std::string archive;  // the operand: a name, or a wildcard selecting several
   std::vector<std::string> masks;
   std::vector<std::string> excludes;
-  std::string dir;  // empty: the current directory
+  std::string dir;        // empty: the current directory
   bool old_form = false;  // the second operand was an existing directory
   Overwrite overwrite = Overwrite::kAsk;
   int quiet = 0;  // -q once: no member lines; twice: nothing but errors

@@ -24,8 +24,8 @@ std::unique_ptr<OutputTree> OutputTree::Open(const std::string& host_folder, FsS
         base = slash == 0 ? "/" : base.substr(0, slash);
       }
       root = platform::OpenFolder(base, &s);
-      if (root || (s != FsStatus::kNotFound && s != FsStatus::kPathNotFound) ||
-          base == "." || base == "/")
+      if (root || (s != FsStatus::kNotFound && s != FsStatus::kPathNotFound) || base == "." ||
+          base == "/")
         break;
     }
     if (root) {

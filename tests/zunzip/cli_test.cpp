@@ -1,0 +1,606 @@
+// zunzip tried as Debian unzip's users try it: every option and exit code on small archives
+// made here (by Debian's zip and 7zz where they make the case, byte by byte where a field must
+// be set), and what hostile archives get.
+#include <gtest/gtest.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli_support.h"
+#include "tools/zpack/implode.h"
+#include "tools/zpack/reduce.h"
+#include "tools/zpack/shrink.h"
+
+namespace zunzip_test {
+namespace {
+
+using zip_test::BuildMember;
+using zip_test::BuildOptions;
+using zip_test::BuildZip;
+using zip_test::ToBytes;
+
+Bytes Text(size_t n, unsigned seed) {
+  static const char* const kWords[] = {"the", "reader", "opens", "an",  "archive", "of",
+                                       "old", "demos",  "and",   "art", "from",    "boards"};
+  Bytes out;
+  unsigned x = seed * 2654435761u + 1;
+  while (out.size() < n) {
+    x = x * 1103515245u + 12345u;
+    const char* w = kWords[(x >> 16) % 12];
+    out.insert(out.end(), w, w + std::char_traits<char>::length(w));
+    out.push_back((x >> 8) % 9 == 0 ? '\n' : ' ');
+  }
+  out.resize(n);
+  return out;
+}
+
+Bytes Binary(size_t n, unsigned seed) {
+  Bytes out(n);
+  unsigned x = seed;
+  for (size_t i = 0; i < n; ++i) {
+    x = x * 1664525u + 1013904223u;
+    out[i] = (i / 64) % 3 == 0 ? static_cast<uint8_t>(i) : static_cast<uint8_t>(x >> 24);
+  }
+  return out;
+}
+
+BuildMember Stored(const std::string& name, const Bytes& plain) {
+  BuildMember m;
+  m.name = name;
+  m.data = m.plain = plain;
+  return m;
+}
+
+BuildMember Deflated(const std::string& name, const Bytes& plain) {
+  BuildMember m;
+  m.name = name;
+  m.method = 8;
+  m.plain = plain;
+  m.data = zip_test::Deflate(plain);
+  return m;
+}
+
+std::string S(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
+
+class ZunzipCli : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = Scratch(); }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Path(const std::string& rel) const { return dir_ + "/" + rel; }
+  void Archive(const std::string& name, const std::vector<BuildMember>& members,
+               const BuildOptions& options = {}) {
+    Write(Path(name), BuildZip(members, options));
+  }
+  std::string dir_;
+};
+
+// --- listing, testing, piping -------------------------------------------------------------
+
+TEST_F(ZunzipCli, ListShowsSizesRatioMethodDateCrcNameAndTotals) {
+  Archive("a.zip", {Deflated("DOCS/READ.ME", Text(20000, 1)), Stored("BIN.DAT", Binary(300, 2))});
+  RunResult r = Zunzip(dir_, {"-l", "a.zip"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Archive:  a.zip"), std::string::npos);
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08x", zip_test::Crc(Text(20000, 1)));
+  for (const std::string& want :
+       {std::string("20000"), std::string("deflate"), std::string("stored"), std::string(crc),
+        std::string("DOCS/READ.ME"), std::string("1994-03-01"), std::string("20300"),
+        std::string("2 members")})
+    EXPECT_NE(r.out.find(want), std::string::npos) << want << " missing from\n" << r.out;
+  EXPECT_TRUE(Tree(dir_).size() == 1) << "a listing writes nothing";
+  RunResult v = Zunzip(dir_, {"-v", "a.zip"});  // -v alone lists too, with more
+  EXPECT_EQ(v.code, 0);
+  EXPECT_NE(v.out.find("DOS"), std::string::npos) << v.out;
+}
+
+TEST_F(ZunzipCli, TestDecodesEveryMemberAndWritesNothing) {
+  struct Case {
+    const char* what;
+    int code;
+  };
+  BuildMember good = Deflated("GOOD.TXT", Text(5000, 3));
+  BuildMember bad_crc = Deflated("BADCRC.TXT", Text(5000, 4));
+  bad_crc.plain.back() ^= 1;  // the stored CRC is of other bytes
+  BuildMember cut = Deflated("CUT.TXT", Text(5000, 5));
+  cut.data.resize(cut.data.size() / 2);
+  const std::vector<std::pair<BuildMember, int>> cases = {{good, 0}, {bad_crc, 2}, {cut, 2}};
+  for (const auto& [m, code] : cases) {
+    Archive("t.zip", {m});
+    RunResult r = Zunzip(dir_, {"-t", "t.zip"});
+    EXPECT_EQ(r.code, code) << m.name << "\n" << r.out << r.err;
+    EXPECT_EQ(Tree(dir_).size(), 1u) << m.name;
+    if (code == 0) EXPECT_NE(r.out.find("OK"), std::string::npos);
+    if (code != 0) EXPECT_NE(r.err.find("zunzip: t.zip: " + m.name), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(ZunzipCli, PipeWritesTheMembersBytesAndNothingElse) {
+  Bytes a = Text(70000, 6), b = Binary(1000, 7);
+  Archive("p.zip", {Deflated("A.TXT", a), Stored("B.BIN", b), Deflated("C.TXT", Text(10, 8))});
+  RunResult r = Zunzip(dir_, {"-p", "p.zip", "a.txt", "b.bin"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, S(a) + S(b));
+  EXPECT_EQ(Tree(dir_).size(), 1u);
+}
+
+// --- where files go, and when they replace others -----------------------------------------
+
+TEST_F(ZunzipCli, OutputFolderIsMadeWhenMissing) {
+  Archive("a.zip", {Stored("X/Y.TXT", ToBytes("y"))});
+  RunResult r = Zunzip(dir_, {"-d", "new/deeper", "a.zip"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Read(Path("new/deeper/X/Y.TXT")), "y");
+}
+
+TEST_F(ZunzipCli, OverwriteRulesAndTheQuestion) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string answers;
+    std::string one, two;  // ONE.TXT and TWO.TXT afterwards
+    int code;
+    std::string renamed;  // a file the answers named
+  };
+  const std::vector<Case> cases = {
+      {{"-o"}, "", "new1", "new2", 0, ""},
+      {{"-n"}, "", "old1", "old2", 0, ""},
+      {{}, "y\nn\n", "new1", "old2", 0, ""},
+      {{}, "A\n", "new1", "new2", 0, ""},
+      {{}, "N\n", "old1", "old2", 0, ""},
+      {{}, "", "old1", "old2", 1, ""},  // no answer at all: nothing replaced, a warning
+      {{}, "r\nthird.txt\nn\n", "old1", "old2", 0, "third.txt"},
+      {{}, "what\ny\ny\n", "new1", "new2", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Path("out"));
+    std::filesystem::create_directories(Path("out"));
+    Write(Path("out/ONE.TXT"), std::string("old1"));
+    Write(Path("out/TWO.TXT"), std::string("old2"));
+    Archive("o.zip", {Stored("ONE.TXT", ToBytes("new1")), Stored("TWO.TXT", ToBytes("new2"))});
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-d", "out", "o.zip"});
+    RunResult r = Zunzip(dir_, args, c.answers);
+    std::string label = "answers '" + c.answers + "'";
+    EXPECT_EQ(r.code, c.code) << label << r.err;
+    EXPECT_EQ(Read(Path("out/ONE.TXT")), c.one) << label;
+    EXPECT_EQ(Read(Path("out/TWO.TXT")), c.two) << label;
+    if (!c.renamed.empty()) EXPECT_EQ(Read(Path("out/" + c.renamed)), "new1") << label;
+    for (const auto& [name, content] : Tree(Path("out")))
+      EXPECT_EQ(name.find(".zunzip-"), std::string::npos) << "left behind: " << name;
+  }
+}
+
+TEST_F(ZunzipCli, FreshenAndUpdateCompareTimes) {
+  // Members dated 1992-03-01; one file on disk older, one newer, one missing.
+  Archive("f.zip", {Stored("OLD.TXT", ToBytes("a")), Stored("NEW.TXT", ToBytes("b")),
+                    Stored("MISSING.TXT", ToBytes("c"))});
+  struct Case {
+    const char* option;
+    bool old_replaced, new_replaced, missing_made;
+  };
+  for (const Case& c : {Case{"-f", true, false, false}, Case{"-u", true, false, true}}) {
+    std::filesystem::remove_all(Path("out"));
+    std::filesystem::create_directories(Path("out"));
+    Write(Path("out/OLD.TXT"), std::string("disk"));
+    Write(Path("out/NEW.TXT"), std::string("disk"));
+    ASSERT_TRUE(Shell(dir_, "touch -d 1990-01-01 out/OLD.TXT && touch -d 2020-01-01 out/NEW.TXT"));
+    RunResult r = Zunzip(dir_, {c.option, "-o", "-d", "out", "f.zip"});
+    EXPECT_EQ(r.code, 0) << c.option << r.err;
+    EXPECT_EQ(Read(Path("out/OLD.TXT")), c.old_replaced ? "a" : "disk") << c.option;
+    EXPECT_EQ(Read(Path("out/NEW.TXT")), c.new_replaced ? "b" : "disk") << c.option;
+    EXPECT_EQ(Exists(Path("out/MISSING.TXT")), c.missing_made) << c.option;
+  }
+}
+
+TEST_F(ZunzipCli, MasksExcludesAndJunkedPaths) {
+  Archive("m.zip", {Stored("README", ToBytes("r")), Stored("a.txt", ToBytes("a")),
+                    Stored("DIR/B.TXT", ToBytes("b")), Stored("DIR/c.doc", ToBytes("c"))});
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{}, {"DIR/B.TXT", "DIR/c.doc", "README", "a.txt"}, 0},
+      {{"*.*"}, {"DIR/B.TXT", "DIR/c.doc", "README", "a.txt"}, 0},  // every name, as on DOS
+      {{"*.TXT"}, {"DIR/B.TXT", "a.txt"}, 0},                       // any case; '*' crosses folders
+      {{"?.txt"}, {"a.txt"}, 0},
+      {{"-x", "*.txt"}, {"DIR/c.doc", "README"}, 0},
+      {{"*", "-x", "dir/*", "readme"}, {"a.txt"}, 0},
+      {{"-j", "dir/*"}, {"B.TXT", "c.doc"}, 0},
+      {{"nothing*"}, {}, 11},
+      {{"a.txt", "nothing*"}, {"a.txt"}, 11},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Path("out"));
+    std::vector<std::string> args = {"-d", "out", "m.zip"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = Zunzip(dir_, args);
+    std::string label = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, c.code) << label << r.err;
+    std::vector<std::string> got;
+    for (const auto& [name, content] : Tree(Path("out"))) got.push_back(name);
+    EXPECT_EQ(got, c.files) << label;
+  }
+}
+
+// --- passwords ------------------------------------------------------------------------------
+
+TEST_F(ZunzipCli, TraditionalEncryptionRightWrongAndNoPassword) {
+  if (!Have("zip")) GTEST_SKIP() << "needs Debian's zip";
+  Write(Path("secret.txt"), Text(30000, 9));
+  Write(Path("other.txt"), std::string("plain"));
+  ASSERT_TRUE(Shell(dir_, "zip -q -P 'open sesame' e.zip secret.txt && zip -q e.zip other.txt"));
+  std::filesystem::remove(Path("secret.txt"));
+  std::filesystem::remove(Path("other.txt"));
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    bool secret_written;
+  };
+  for (const Case& c : {Case{{"-P", "open sesame"}, 0, true}, Case{{"-P", "wrong"}, 82, false},
+                        Case{{}, 1, false}}) {
+    std::filesystem::remove_all(Path("out"));
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-d", "out", "e.zip"});
+    RunResult r = Zunzip(dir_, args);
+    std::string label = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, c.code) << label << r.err;
+    EXPECT_EQ(Exists(Path("out/secret.txt")), c.secret_written) << label;
+    if (c.secret_written) EXPECT_EQ(Read(Path("out/secret.txt")), S(Text(30000, 9)));
+    EXPECT_EQ(Read(Path("out/other.txt")), "plain") << "the plain member is written anyway";
+    if (!c.secret_written) EXPECT_NE(r.err.find("secret.txt"), std::string::npos) << r.err;
+  }
+}
+
+// --- JSON -----------------------------------------------------------------------------------
+
+TEST_F(ZunzipCli, JsonLinesForListAndTest) {
+  BuildMember odd = Stored("caf\xE9.txt", ToBytes("x"));  // Latin-1 from a Unix host: not UTF-8
+  odd.host = 3;
+  BuildMember bad = Deflated("BAD.TXT", Text(100, 1));
+  bad.plain[0] ^= 1;
+  Archive("j.zip", {Deflated("GOOD.TXT", Text(1000, 2)), odd, bad});
+  bool ok = false;
+  std::vector<JsonObject> list = ParseJsonLines(Zunzip(dir_, {"-l", "--json", "j.zip"}).out, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].strings["name"], "GOOD.TXT");
+  EXPECT_EQ(list[0].numbers["size"], 1000);
+  EXPECT_EQ(list[0].strings["method"], "deflate");
+  EXPECT_EQ(list[1].strings["name"], "caf%E9.txt");
+  EXPECT_EQ(list[1].strings["raw_name"], "636166e92e747874");
+  EXPECT_TRUE(list[3].booleans["summary"]);
+  EXPECT_EQ(list[3].numbers["members"], 3);
+  RunResult t = Zunzip(dir_, {"-t", "--json", "j.zip"});
+  EXPECT_EQ(t.code, 2);
+  std::vector<JsonObject> test = ParseJsonLines(t.out, &ok);
+  ASSERT_TRUE(ok) << t.out;
+  ASSERT_EQ(test.size(), 4u);
+  EXPECT_EQ(test[0].strings["result"], "ok");
+  EXPECT_EQ(test[2].strings["result"], "crc_mismatch");
+  EXPECT_EQ(test[3].numbers["failed"], 1);
+  EXPECT_EQ(test[3].numbers["exit"], 2);
+}
+
+// --- exit codes -----------------------------------------------------------------------------
+
+TEST_F(ZunzipCli, ExitCodes) {
+  BuildMember ppmd = Stored("P.TXT", ToBytes("ppmd data"));
+  ppmd.method = 98;
+  BuildMember sizes = Stored("S.TXT", ToBytes("12345"));
+  sizes.stored_size = 9;  // a stored member whose sizes differ
+  Archive("ppmd.zip", {ppmd});
+  Archive("sizes.zip", {sizes});
+  Archive("ok.zip", {Stored("OK.TXT", ToBytes("ok"))});
+  BuildOptions disk;
+  disk.this_disk = 1;
+  Archive("span.zip", {Stored("OK.TXT", ToBytes("ok"))}, disk);
+  Write(Path("junk.zip"), Text(3000, 1));
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* message;  // on standard error
+  };
+  const std::vector<Case> cases = {
+      {{"ok.zip"}, 0, ""},
+      {{"ok"}, 0, ""},  // ".zip" added, as unzip does
+      {{"missing.zip"}, 9, "missing.zip"},
+      {{"junk.zip"}, 9, "not a ZIP archive"},
+      {{"-l", "-t", "ok.zip"}, 10, "exclude"},
+      {{"-Z", "ok.zip"}, 10, "unknown option"},
+      {{}, 10, "no archive"},
+      {{"ok.zip", "nope"}, 11, "nothing matches nope"},
+      {{"ppmd.zip"}, 81, "PPMd"},
+      {{"sizes.zip"}, 2, "sizes differ"},
+      {{"span.zip"}, 3, "multi-disk"},
+      {{"--jobs", "0", "ok.zip"}, 10, "--jobs"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(Path("out"));
+    std::vector<std::string> args = {"-d", "out"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = Zunzip(dir_, args);
+    std::string label = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.code, c.code) << label << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << label << "\n" << r.err;
+    if (c.code >= 2) {
+      for (const auto& [name, content] : Tree(Path("out")))
+        ADD_FAILURE() << label << " left " << name;
+    }
+    if (c.code != 0) EXPECT_EQ(r.err.rfind("zunzip: ", 0), 0u) << label << r.err;
+  }
+  RunResult help = Zunzip(dir_, {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("82 a wrong password"), std::string::npos);
+  EXPECT_EQ(Zunzip(dir_, {"--version"}).code, 0);
+}
+
+TEST_F(ZunzipCli, OldFormKeepsItsDirAndItsThreeCodes) {
+  std::filesystem::create_directories(Path("out"));
+  BuildMember bad = Deflated("BAD.TXT", Text(100, 1));
+  bad.plain[0] ^= 1;
+  Archive("a.zip", {Stored("A.TXT", ToBytes("a")), Stored("B.DOC", ToBytes("b"))});
+  Archive("bad.zip", {bad});
+  RunResult r = Zunzip(dir_, {"a.zip", "out", "*.txt"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Tree(Path("out")).size(), 1u);
+  EXPECT_EQ(Read(Path("out/A.TXT")), "a");
+  EXPECT_EQ(Zunzip(dir_, {"bad.zip", "out"}).code, 1) << "a failed check";
+  EXPECT_EQ(Zunzip(dir_, {"missing.zip", "out"}).code, 2) << "the extraction stopped";
+}
+
+// --- what archives hold ---------------------------------------------------------------------
+
+TEST_F(ZunzipCli, FoldersAndNames) {
+  BuildMember folder = Stored("DATA/", {});
+  BuildMember dos_sep = Stored("DATA\\SUB\\F.TXT", ToBytes("f"));  // DOS: '\' is a separator
+  BuildMember cp437 = Stored("\x80\x82\x94.TXT", ToBytes("c"));    // CP437: Çéö
+  BuildMember utf8 = Stored("\xC3\xBC.txt", ToBytes("u"));         // bit 11
+  utf8.flags = 0x800;
+  BuildMember unix_raw = Stored("caf\xC3\xA9.txt", ToBytes("z"));  // Debian zip: host 3
+  unix_raw.host = 3;
+  BuildMember unicode = Stored("OLDNAME.TXT", ToBytes("p"));  // a 0x7075 field
+  {
+    Bytes body = {1};
+    uint32_t crc = zip_test::Crc(ToBytes("OLDNAME.TXT"));
+    zip_test::Put32(body, crc);
+    for (char ch : std::string("n\xC3\xA9w.txt")) body.push_back(static_cast<uint8_t>(ch));
+    unicode.central_extra = zip_test::Extra(0x7075, body);
+  }
+  BuildMember in_data = Stored("DATA/INSIDE.TXT", ToBytes("i"));
+  Archive("n.zip", {folder, in_data, dos_sep, cp437, utf8, unix_raw, unicode});
+  RunResult r = Zunzip(dir_, {"-d", "out", "n.zip"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::map<std::string, std::string> want = {
+      {"DATA/INSIDE.TXT", "i"}, {"DATA/SUB/F.TXT", "f"},  {"\xC3\x87\xC3\xA9\xC3\xB6.TXT", "c"},
+      {"\xC3\xBC.txt", "u"},    {"caf\xC3\xA9.txt", "z"}, {"n\xC3\xA9w.txt", "p"}};
+  EXPECT_EQ(Tree(Path("out")), want);
+  // Exact names: "abc" is not "ABC".
+  Archive("case.zip", {Stored("ABC", ToBytes("1")), Stored("abc", ToBytes("2"))});
+  RunResult c = Zunzip(dir_, {"-d", "case", "case.zip"});
+  EXPECT_EQ(c.code, 0) << c.err;
+  EXPECT_EQ(Read(Path("case/ABC")), "1");
+  EXPECT_EQ(Read(Path("case/abc")), "2");
+}
+
+TEST_F(ZunzipCli, CodePageOfOtherCountries) {
+  Archive("ru.zip", {Stored("\x8F\xE0\xA8\xA2\xA5\xE2.TXT", ToBytes("r"))});  // CP866: Привет
+  RunResult r = Zunzip(dir_, {"-O", "CP866", "-d", "out", "ru.zip"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Read(Path("out/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.TXT")), "r");
+  EXPECT_EQ(Zunzip(dir_, {"-O", "NO-SUCH-CODE-PAGE", "ru.zip"}).code, 10);
+}
+
+TEST_F(ZunzipCli, HostileNamesStayInsideTheFolder) {
+  std::filesystem::create_directories(Path("out"));
+  std::filesystem::create_directories(Path("elsewhere"));
+  std::filesystem::create_directory_symlink("../elsewhere", Path("out/link"));
+  Write(Path("elsewhere/target.txt"), std::string("keep"));
+  std::filesystem::create_symlink("../elsewhere/target.txt", Path("out/replace.txt"));
+  const std::vector<BuildMember> hostile = {
+      Stored("../evil.txt", ToBytes("e")),      Stored("/abs/root.txt", ToBytes("r")),
+      Stored("link/through.txt", ToBytes("t")), Stored("replace.txt", ToBytes("new")),
+      Stored("esc\x1B[2J.txt", ToBytes("x")),   Stored("h.zip", ToBytes("not the archive"))};
+  Archive("h.zip", hostile);
+  const std::string archive = Read(Path("h.zip"));
+  RunResult r = Zunzip(dir_, {"-o", "-d", "out", "h.zip"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_FALSE(Exists(Path("evil.txt")));
+  EXPECT_FALSE(Exists(Path("elsewhere/through.txt")));
+  EXPECT_EQ(Read(Path("elsewhere/target.txt")), "keep") << "written through a link";
+  EXPECT_EQ(Read(Path("out/replace.txt")), "new") << "the link is replaced by the file";
+  EXPECT_EQ(Read(Path("out/abs/root.txt")), "r");
+  EXPECT_FALSE(Exists(Path("out/esc\x1B[2J.txt")));
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << "an escape reached the terminal";
+  // The archive itself is never the file written over.
+  RunResult self = Zunzip(dir_, {"-o", "h.zip", "h.zip"});
+  EXPECT_EQ(self.code, 1) << self.err;
+  EXPECT_EQ(Read(Path("h.zip")), archive);
+  EXPECT_NE(self.err.find("archive being read"), std::string::npos) << self.err;
+}
+
+TEST_F(ZunzipCli, OverlappingEntriesAreRefused) {
+  // Two directory entries pointing at one member's data: the shape of the overlap bomb.
+  Bytes plain(100000, 'A');
+  BuildMember m = Deflated("ONE.TXT", plain);
+  Bytes zip = BuildZip({m});
+  // Copy the central header with another name and one more entry in the end record.
+  size_t cd = 0;
+  for (size_t i = zip.size() - 22; i-- > 0;)
+    if (zip[i] == 0x50 && zip[i + 1] == 0x4B && zip[i + 2] == 1 && zip[i + 3] == 2) {
+      cd = i;
+      break;
+    }
+  Bytes header(zip.begin() + static_cast<long>(cd), zip.end() - 22);
+  header[46] = 'T';  // "TNE.TXT"
+  Bytes end(zip.end() - 22, zip.end());
+  Bytes out(zip.begin(), zip.end() - 22);
+  out.insert(out.end(), header.begin(), header.end());
+  end[8] = end[10] = 2;
+  uint32_t size = static_cast<uint32_t>(header.size() * 2);
+  end[12] = size & 255;
+  end[13] = size >> 8;
+  out.insert(out.end(), end.begin(), end.end());
+  Write(Path("bomb.zip"), out);
+  RunResult r = Zunzip(dir_, {"-d", "out", "bomb.zip"});
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find("overlap"), std::string::npos) << r.err;
+  EXPECT_TRUE(Tree(Path("out")).empty());
+}
+
+TEST_F(ZunzipCli, ArchivesThatNeedTheCentralDirectoryOrNone) {
+  Bytes one = Text(40000, 11), two = Binary(20000, 12);
+  BuildMember a = Deflated("A.TXT", one), b = Stored("B.BIN", two);
+  a.after = ToBytes("junk between members");
+  b.flags = 8;  // sizes after the data
+  struct Case {
+    const char* what;
+    BuildOptions options;
+    int code;
+  };
+  BuildOptions sfx;
+  sfx.prefix = Binary(5000, 13);
+  BuildOptions sfx_adjusted = sfx;
+  sfx_adjusted.adjust_offsets = true;
+  BuildOptions cut;
+  cut.central_directory = false;
+  for (const Case& c : {Case{"plain", {}, 0}, Case{"self-extractor", sfx, 0},
+                        Case{"self-extractor, offsets adjusted", sfx_adjusted, 0},
+                        Case{"no central directory", cut, 1}}) {
+    std::filesystem::remove_all(Path("out"));
+    Archive("c.zip", {a, b}, c.options);
+    RunResult r = Zunzip(dir_, {"-d", "out", "c.zip"});
+    EXPECT_EQ(r.code, c.code) << c.what << r.err;
+    EXPECT_EQ(Read(Path("out/A.TXT")), S(one)) << c.what;
+    EXPECT_EQ(Read(Path("out/B.BIN")), S(two)) << c.what;
+  }
+}
+
+TEST_F(ZunzipCli, ArchivesFromDebiansZip) {
+  if (!Have("zip")) GTEST_SKIP() << "needs Debian's zip";
+  Write(Path("t.txt"), Text(50000, 14));
+  Write(Path("b.bin"), Binary(30000, 15));
+  ASSERT_TRUE(std::system(("cp /bin/true '" + Path("sfx.bin") + "'").c_str()) == 0);
+  struct Case {
+    const char* what;
+    const char* command;
+  };
+  for (const Case& c : {
+           Case{"bit 3, deflated", "zip -q - t.txt b.bin | cat > x.zip"},
+           Case{"bit 3, stored", "zip -q -0 - t.txt b.bin | cat > x.zip"},
+           Case{"zip64", "zip -q -fz x.zip t.txt b.bin"},
+           Case{"self-extractor",
+                "zip -q y.zip t.txt b.bin && cat sfx.bin y.zip > x.zip && zip -q -A x.zip"},
+       }) {
+    std::filesystem::remove_all(Path("out"));
+    std::filesystem::remove(Path("x.zip"));
+    std::filesystem::remove(Path("y.zip"));
+    ASSERT_TRUE(Shell(dir_, c.command)) << c.what;
+    RunResult r = Zunzip(dir_, {"-d", "out", "x.zip"});
+    EXPECT_EQ(r.code, 0) << c.what << r.err;
+    EXPECT_EQ(Read(Path("out/t.txt")), S(Text(50000, 14))) << c.what;
+    EXPECT_EQ(Read(Path("out/b.bin")), S(Binary(30000, 15))) << c.what;
+  }
+}
+
+// --- every method -------------------------------------------------------------------------
+
+TEST_F(ZunzipCli, EveryMethodThatIsNotPpmd) {
+  Bytes text = Text(60000, 16), bin = Binary(40000, 17);
+  std::vector<std::pair<std::string, std::string>> made;  // what, archive
+  if (Have("7zz")) {
+    Write(Path("t.txt"), text);
+    Write(Path("b.bin"), bin);
+    for (const char* m : {"Deflate", "Deflate64", "BZip2", "LZMA", "XZ", "Copy"}) {
+      std::string name = std::string("7") + m + ".zip";
+      ASSERT_TRUE(Shell(dir_, "7zz a -tzip -mm=" + std::string(m) + " " + name + " t.txt b.bin"));
+      made.push_back({m, name});
+    }
+    std::filesystem::remove(Path("t.txt"));
+    std::filesystem::remove(Path("b.bin"));
+  }
+  // zstd (93), which 7zz does not write, and implode (6) by zpack's encoder.
+  auto zstd = [](const Bytes& plain) {
+    Bytes out(ZSTD_compressBound(plain.size()));
+    out.resize(ZSTD_compress(out.data(), out.size(), plain.data(), plain.size(), 9));
+    return out;
+  };
+  BuildMember zt = Stored("t.txt", text), zb = Stored("b.bin", bin);
+  zt.method = zb.method = 93;
+  zt.data = zstd(text);
+  zb.data = zstd(bin);
+  Archive("zstd.zip", {zt, zb});
+  made.push_back({"zstd", "zstd.zip"});
+  BuildMember it = Stored("t.txt", text), ib = Stored("b.bin", bin);
+  it.method = ib.method = 6;
+  it.flags = zpack::kImplodeLargeDictionary | zpack::kImplodeLiteralTree;
+  it.data = zpack::Implode(text, it.flags);
+  ib.data = zpack::Implode(bin, 0);
+  Archive("implode.zip", {it, ib});
+  made.push_back({"implode", "implode.zip"});
+  for (const auto& [what, archive] : made) {
+    std::filesystem::remove_all(Path("out"));
+    RunResult r = Zunzip(dir_, {"-d", "out", archive});
+    EXPECT_EQ(r.code, 0) << what << r.err;
+    EXPECT_EQ(Read(Path("out/t.txt")), S(text)) << what;
+    EXPECT_EQ(Read(Path("out/b.bin")), S(bin)) << what;
+  }
+}
+
+// --- many threads, many archives -------------------------------------------------------------
+
+TEST_F(ZunzipCli, ParallelRunsGiveTheSameFilesAndLines) {
+  std::vector<BuildMember> members;
+  for (int i = 0; i < 24; ++i) {
+    std::string name = "M" + std::to_string(i) + (i % 3 ? ".TXT" : "/X.BIN");
+    members.push_back(i % 2 ? Deflated(name, Text(20000 + i * 997, i))
+                            : Stored(name, Binary(9000, i)));
+  }
+  members[5].plain[0] ^= 1;  // one member fails its check, in the middle
+  Archive("p.zip", members);
+  RunResult one = Zunzip(dir_, {"--jobs", "1", "-d", "one", "p.zip"});
+  RunResult many = Zunzip(dir_, {"--jobs", "8", "-d", "many", "p.zip"});
+  EXPECT_EQ(one.code, 2);
+  EXPECT_EQ(many.code, one.code);
+  EXPECT_EQ(many.out, one.out);
+  EXPECT_EQ(many.err, one.err);
+  EXPECT_EQ(Tree(Path("many")), Tree(Path("one")));
+  EXPECT_EQ(Tree(Path("one")).size(), 23u);
+  RunResult test1 = Zunzip(dir_, {"--jobs=1", "-t", "--json", "p.zip"});
+  RunResult test8 = Zunzip(dir_, {"--jobs=8", "-t", "--json", "p.zip"});
+  EXPECT_EQ(test8.out, test1.out);
+}
+
+TEST_F(ZunzipCli, BatchOfArchivesEachIntoItsFolder) {
+  Archive("a.zip", {Stored("SAME.TXT", ToBytes("from a"))});
+  Archive("b.zip", {Stored("SAME.TXT", ToBytes("from b"))});
+  Write(Path("c.zip"), Text(500, 3));  // not an archive at all
+  BuildMember bad = Deflated("BAD.TXT", Text(100, 1));
+  bad.plain[0] ^= 1;
+  Archive("d.zip", {bad, Stored("FINE.TXT", ToBytes("d"))});
+  RunResult r = Zunzip(dir_, {"--each", "-d", "out", "*.zip"});
+  EXPECT_EQ(r.code, 9) << r.err;  // the worst: an archive that is not one
+  EXPECT_EQ(Read(Path("out/a/SAME.TXT")), "from a");
+  EXPECT_EQ(Read(Path("out/b/SAME.TXT")), "from b");
+  EXPECT_EQ(Read(Path("out/d/FINE.TXT")), "d");
+  EXPECT_FALSE(Exists(Path("out/d/BAD.TXT")));
+  EXPECT_NE(r.err.find("2 of 4 archives had errors"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("c.zip"), std::string::npos);
+  EXPECT_EQ(Zunzip(dir_, {"-l", "none*.zip"}).code, 9);
+}
+
+TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
+  Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
+  std::filesystem::create_directories(Path("out"));
+  RunResult r = Zunzip(dir_, {"--dos", "MAG.ZIP", "out", "*.ANS"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(Read(Path("out/ART.ANS")), "art");
+  EXPECT_FALSE(Exists(Path("out/REVIEW.TXT")));
+}
+
+}  // namespace
+}  // namespace zunzip_test
