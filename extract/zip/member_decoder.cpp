@@ -9,6 +9,9 @@
 #include "extract/codec/inflate.h"
 #include "extract/codec/inflate64.h"
 #include "extract/codec/lzma.h"
+#include "extract/codec/stored.h"
+#include "extract/codec/unreduce.h"
+#include "extract/codec/unshrink.h"
 #include "extract/codec/xz.h"
 #include "extract/codec/zstd.h"
 
@@ -16,30 +19,30 @@ namespace extract::zip {
 
 namespace {
 
-// Stored data: a copy, ended by the declared size.
-class StoredCopy {
+// The legacy decoders are set up for a member by Reset(), not by their constructors.
+class Stored {
  public:
-  explicit StoredCopy(uint64_t declared) : declared_(declared) {}
-  Status Run(StreamBuffers& s) {
-    for (;;) {
-      uint64_t left = declared_ - s.total_out;
-      if (left == 0) return Status::kDone;
-      if (s.avail_in == 0) return s.final_in ? Status::kDataEnded : Status::kNeedInput;
-      if (s.avail_out == 0) return Status::kNeedOutput;
-      size_t n = static_cast<size_t>(std::min<uint64_t>({left, s.avail_in, s.avail_out}));
-      std::memcpy(s.next_out, s.next_in, n);
-      s.next_in += n;
-      s.avail_in -= n;
-      s.next_out += n;
-      s.avail_out -= n;
-      s.total_in += n;
-      s.total_out += n;
-    }
-  }
-  Notice LastNotice() const { return Notice::kNone; }
+  explicit Stored(uint64_t declared) { d_.Reset(declared); }
+  Status Run(StreamBuffers& s) { return d_.Run(s); }
+  Notice LastNotice() const { return d_.LastNotice(); }
 
  private:
-  uint64_t declared_;
+  StoredCopy d_;
+};
+
+class Reduced {
+ public:
+  Reduced(int factor, uint64_t declared) {
+    // Decoding stops where the compressed data ends (the member is damaged then).
+    status_ = d_.Reset(factor, static_cast<uint32_t>(std::min<uint64_t>(declared, UINT32_MAX)),
+                       DataEndRule::kStop);
+  }
+  Status Run(StreamBuffers& s) { return status_ == Status::kDone ? d_.Run(s) : status_; }
+  Notice LastNotice() const { return d_.LastNotice(); }
+
+ private:
+  UnreduceDecoder d_;
+  Status status_;
 };
 
 template <typename D>
@@ -59,6 +62,11 @@ class Adapter : public MemberDecoder {
 bool CanDecode(uint16_t method) {
   switch (method) {
     case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
     case 6:
     case 8:
     case 9:
@@ -75,7 +83,16 @@ bool CanDecode(uint16_t method) {
 std::unique_ptr<MemberDecoder> MakeDecoder(uint16_t method, uint16_t flags, uint64_t declared) {
   switch (method) {
     case 0:
-      return std::make_unique<Adapter<StoredCopy>>(declared);
+      if (declared == kSizeUnknown) return nullptr;
+      return std::make_unique<Adapter<Stored>>(declared);
+    case 1:
+      return std::make_unique<Adapter<UnshrinkDecoder>>();
+    case 2:
+    case 3:
+    case 4:
+    case 5:  // reduce's data has no end of its own either
+      if (declared == kSizeUnknown) return nullptr;
+      return std::make_unique<Adapter<Reduced>>(method - 1, declared);
     case 6:  // the data has no end of its own: a size must be known
       if (declared == kSizeUnknown) return nullptr;
       return std::make_unique<Adapter<Exploder>>(flags, declared);

@@ -73,6 +73,10 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
     Status st = decoder->Run(s);
     size_t produced = buffer.size() - s.avail_out;
     if (produced) {
+      // Whatever the method, nothing is written past the size the archive declares.
+      if (s.total_out > e.uncompressed_size)
+        return fail(Outcome::kDamaged, "decodes past the " + std::to_string(e.uncompressed_size) +
+                                           " bytes the archive gives");
       crc = extract::Crc32UpdateBlock(crc, buffer.data(), produced);
       if (!out.Write({buffer.data(), produced})) return fail(Outcome::kWriteFailed, "write failed");
     }

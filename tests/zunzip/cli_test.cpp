@@ -509,6 +509,21 @@ TEST_F(ZunzipCli, ArchivesFromDebiansZip) {
 
 // --- every method -------------------------------------------------------------------------
 
+TEST_F(ZunzipCli, OtherEncodersLegacyMembers) {
+  // Shrink, reduce and implode as other authors' encoders made them (../shared/fixtures).
+  const std::string fixtures = ZEPHYR_FIXTURES_DIR;
+  if (!Exists(fixtures + "/HWIMPODE.ZIP")) GTEST_SKIP() << "no fixtures at " << fixtures;
+  for (const char* archive : {"example-r.zip", "example-s.zip", "example-i.zip", "HWIMPODE.ZIP"}) {
+    std::filesystem::remove_all(Path("out"));
+    RunResult t = Zunzip(dir_, {"-t", fixtures + "/" + archive});
+    EXPECT_EQ(t.code, 0) << archive << t.err;
+    RunResult x = Zunzip(dir_, {"-d", "out", fixtures + "/" + archive});
+    EXPECT_EQ(x.code, 0) << archive << x.err;
+    EXPECT_FALSE(Tree(Path("out")).empty()) << archive;
+  }
+  EXPECT_EQ(zip_test::Crc(ToBytes(Read(Path("out/TESTDAT3.TXT")))), 0xC065E9C4u);
+}
+
 TEST_F(ZunzipCli, EveryMethodThatIsNotPpmd) {
   Bytes text = Text(60000, 16), bin = Binary(40000, 17);
   std::vector<std::pair<std::string, std::string>> made;  // what, archive
@@ -542,6 +557,16 @@ TEST_F(ZunzipCli, EveryMethodThatIsNotPpmd) {
   ib.data = zpack::Implode(bin, 0);
   Archive("implode.zip", {it, ib});
   made.push_back({"implode", "implode.zip"});
+  // Shrink (1) and reduce (2-5), by zpack's encoders with the era's rules.
+  for (int method = 1; method <= 5; ++method) {
+    BuildMember t = Stored("t.txt", text), b = Stored("b.bin", bin);
+    t.method = b.method = static_cast<uint16_t>(method);
+    t.data = method == 1 ? zpack::Shrink(text) : zpack::Reduce(text, method - 1);
+    b.data = method == 1 ? zpack::Shrink(bin) : zpack::Reduce(bin, method - 1);
+    std::string name = "legacy" + std::to_string(method) + ".zip";
+    Archive(name, {t, b});
+    made.push_back({"method " + std::to_string(method), name});
+  }
   for (const auto& [what, archive] : made) {
     std::filesystem::remove_all(Path("out"));
     RunResult r = Zunzip(dir_, {"-d", "out", archive});
