@@ -17,6 +17,25 @@
 
 namespace {
 
+constexpr const char* kDosHelp =
+    "usage: zunzip --dos ARCHIVE [DIR] [MASK ...]\n"
+    "\n"
+    "The magazine's own extractor: unpacks the stored, shrunk and reduced members of a ZIP\n"
+    "archive (methods 0 to 5), reading it front to back, and checks each member's CRC-32.\n"
+    "\n"
+    "  ARCHIVE  the archive; \".ZIP\" is added when the name has no dot\n"
+    "  DIR      an existing directory to unpack into (default: the current one)\n"
+    "  MASK     members to unpack, DOS wildcards (* and ?), at most 20; default *.*\n"
+    "           A member name with a backslash lies in a directory and is not\n"
+    "           selected by *.*; names that would leave DIR are never written.\n"
+    "\n"
+    "An existing file is replaced only after Y to the question (one key; one\n"
+    "character of standard input when that is not a terminal).\n"
+    "\n"
+    "Exit status: 0 every selected member was written and passed its CRC check,\n"
+    "             1 a member was skipped, damaged or failed its CRC check,\n"
+    "             2 the extraction stopped (missing archive, bad header, damaged data).\n";
+
 class StdioFront final : public zunzip::FrontIo {
  public:
   StdioFront() : out_tty_(platform::IsTerminal(platform::StdStream::kOut)) {}
@@ -74,28 +93,26 @@ int RunDos(const zunzip::Options& o, char* argv0) {
   }
   std::vector<char*> params;
   for (std::string& a : args) params.push_back(a.data());
-  return host::RunProgram(static_cast<int>(params.size()), params.data(),
-                          {"zunzip", host::MakeTerminalHost, [&] {
-                             platform::AllowHostPaths(true);
-                             // A member's data that ends early stops its decoding, and nothing
-                             // decodes past the size the member declares: a small damaged
-                             // member cannot fill the disk.
-                             extract::ConsoleOptions options;
-                             options.dataEnd = extract::DataEndRule::kStop;
-                             options.keepMemberLines = true;
-                             options.reportDamage = true;
-                             int code = 0;
-                             try {
-                               extract::ExtractionOutcome out =
-                                   extract::ExtractOnConsole(args[1], options);
-                               code = (out.skipped > 0 || out.crcFailed > 0 || out.damaged > 0)
-                                          ? 1
-                                          : 0;
-                             } catch (const platform::ProgramEnd&) {
-                               code = 2;
-                             }
-                             return code;
-                           }});
+  return host::RunProgram(
+      static_cast<int>(params.size()), params.data(),
+      {"zunzip", host::MakeTerminalHost, [&] {
+         platform::AllowHostPaths(true);
+         // A member's data that ends early stops its decoding, and nothing
+         // decodes past the size the member declares: a small damaged
+         // member cannot fill the disk.
+         extract::ConsoleOptions options;
+         options.dataEnd = extract::DataEndRule::kStop;
+         options.keepMemberLines = true;
+         options.reportDamage = true;
+         int code = 0;
+         try {
+           extract::ExtractionOutcome out = extract::ExtractOnConsole(args[1], options);
+           code = (out.skipped > 0 || out.crcFailed > 0 || out.damaged > 0) ? 1 : 0;
+         } catch (const platform::ProgramEnd&) {
+           code = 2;
+         }
+         return code;
+       }});
 }
 
 bool IsDirectory(const std::string& path) {
@@ -109,7 +126,7 @@ int main(int argc, char** argv) {
   zunzip::ParsedCommandLine parsed = zunzip::ParseCommandLine(args, IsDirectory);
   const zunzip::Options& o = parsed.options;
   if (o.help) {
-    std::fputs(zunzip::kUsage, stdout);
+    std::fputs(o.dos ? kDosHelp : zunzip::kUsage, stdout);
     return 0;
   }
   if (o.version) {

@@ -23,6 +23,6 @@ bool Interrupted();
 // empty result from it: the bytes do not convert. Null, with `error` set, when the system
 // does not know the code page.
 std::function<std::string(std::string_view)> MakeCharsetDecoder(const std::string& name,
-                                                                 std::string* error);
+                                                                std::string* error);
 
 }  // namespace platform

@@ -140,7 +140,8 @@ ZunzipRun RunZunzip(const std::string& dir, const std::vector<std::string>& args
   WriteFile(answerFile, answers);
   int pipeFds[2];
   if (pipe(pipeFds) != 0) std::abort();
-  std::vector<std::string> words{ZUNZIP_PATH};
+  // --dos: the magazine's own front, the one these tests are about.
+  std::vector<std::string> words{ZUNZIP_PATH, "--dos"};
   words.insert(words.end(), args.begin(), args.end());
   pid_t pid = fork();
   if (pid == 0) {
@@ -164,7 +165,8 @@ ZunzipRun RunZunzip(const std::string& dir, const std::vector<std::string>& args
 }
 
 ZunzipRun RunZunzipOnTerminal(const std::string& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> words{ZUNZIP_PATH};
+  // --dos: the magazine's own front, the one these tests are about.
+  std::vector<std::string> words{ZUNZIP_PATH, "--dos"};
   words.insert(words.end(), args.begin(), args.end());
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);

@@ -236,7 +236,7 @@ TEST(Zunzip, HelpExplainsTheExitCodes) {
   std::string dir = MakeScratchDir();
   ZunzipRun run = RunZunzip(dir, {"--help"});
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_NE(run.output.find("usage: zunzip ARCHIVE [DIR] [MASK ...]"), std::string::npos);
+  EXPECT_NE(run.output.find("usage: zunzip --dos ARCHIVE [DIR] [MASK ...]"), std::string::npos);
   EXPECT_NE(run.output.find("2 the extraction stopped"), std::string::npos);
 }
 

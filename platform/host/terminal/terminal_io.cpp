@@ -18,7 +18,9 @@ namespace {
 
 volatile sig_atomic_t interrupted = 0;
 
-void OnInterrupt(int) { interrupted = 1; }
+void OnInterrupt(int) {
+  interrupted = 1;
+}
 
 }  // namespace
 
@@ -63,10 +65,12 @@ void CatchInterrupts() {
   ::sigaction(SIGHUP, &sa, nullptr);
 }
 
-bool Interrupted() { return interrupted != 0; }
+bool Interrupted() {
+  return interrupted != 0;
+}
 
 std::function<std::string(std::string_view)> MakeCharsetDecoder(const std::string& name,
-                                                                 std::string* error) {
+                                                                std::string* error) {
   iconv_t cd = ::iconv_open("UTF-8", name.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     *error = "unknown character set " + name;
