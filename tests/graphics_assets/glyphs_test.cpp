@@ -84,6 +84,27 @@ TEST(GlyphTable, SmallLettersSitOnRowFiveWithoutDescenders) {
   }
 }
 
+// Letters that a font this small without descenders lets a reader take for one another: each
+// pair must differ in at least 3 of the 36 cells, so the difference shows at a glance.
+struct Confusable {
+  char first, second;
+};
+
+const Confusable kConfusable[] = {{'a', 'o'}, {'g', '9'}, {'p', 'P'}, {'p', 'F'},
+                                  {'s', 'S'}, {'y', '3'}, {'k', 'K'}, {'l', 'I'}};
+
+int CellsApart(int first, int second) {
+  int n = 0;
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 6; ++c) n += Pixel(first, r, c) != Pixel(second, r, c);
+  return n;
+}
+
+TEST(GlyphTable, ConfusableLettersDifferInAtLeastThreeCells) {
+  for (const Confusable& pair : kConfusable)
+    EXPECT_GE(CellsApart(pair.first, pair.second), 3) << pair.first << " and " << pair.second;
+}
+
 // Box-drawing characters by their arms (0 none, 1 single, 2 double): an arm must reach its
 // edge of the cell where a neighbour's arm continues it, and no other line may touch that edge.
 struct Box {
