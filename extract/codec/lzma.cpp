@@ -39,6 +39,11 @@ Status LzmaDecoder::Run(StreamBuffers& s) {
     // liblzma runs to the marker and the size bound is ours: its mode that takes both (an
     // optional marker after a known size) fails on input that comes in small pieces.
     options->ext_flags = 0;
+    // Nothing reaches back further than the member is long, so a dictionary larger than the
+    // declared size is never used; a damaged or hostile header could otherwise have liblzma
+    // allocate up to 4 GB for it.
+    if (declared_ != kSizeUnknown && options->dict_size > declared_)
+      options->dict_size = static_cast<uint32_t>(std::max<uint64_t>(declared_, LZMA_DICT_SIZE_MIN));
     lzma_set_ext_size(*options, end_marker_ ? UINT64_MAX : declared_);
     lzma_filter chain[2] = {filter, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_ret rc = lzma_raw_decoder(&stream_->z, chain);

@@ -8,8 +8,11 @@ namespace extract {
 
 struct ZstdDecoder::Stream {
   ZSTD_DStream* d = nullptr;
-  bool frame_done = false;  // the last call ended a frame
-  uint8_t held[4] = {};     // the bytes after a frame, while they are too few to tell
+  // Before the first frame too: every frame's first four bytes are looked at before libzstd
+  // sees them.
+  bool frame_done = true;  // the last call ended a frame
+  bool first = true;       // no frame has started yet
+  uint8_t held[4] = {};    // the bytes after a frame, while they are too few to tell
   size_t held_len = 0;
 };
 
@@ -48,9 +51,14 @@ Status ZstdDecoder::Run(StreamBuffers& s) {
       std::copy_n(io.in, take, st.held + st.held_len);
       st.held_len += take;
       io.consumed = take;
-      if (st.held_len < 4)
-        return s.final_in && take == io.in_len ? StepResult::kEnded : StepResult::kGoing;
-      if (!StartsFrame(st.held)) return StepResult::kEnded;
+      if (st.held_len < 4) {
+        if (!s.final_in || take != io.in_len) return StepResult::kGoing;
+        // Data that ends in what could only have been the first frame's start is damaged.
+        return st.first && st.held_len ? StepResult::kFailed : StepResult::kEnded;
+      }
+      // The member's data must start with a frame of today's format: libzstd would also take
+      // the magic numbers of its early formats, which ZIP never held.
+      if (!StartsFrame(st.held)) return st.first ? StepResult::kFailed : StepResult::kEnded;
     }
     if (st.held_len == 4) {  // the held start of the next frame goes to the library first
       ZSTD_inBuffer in{st.held, 4, 0};
@@ -59,6 +67,7 @@ Status ZstdDecoder::Run(StreamBuffers& s) {
       if (ZSTD_isError(rc)) return StepResult::kFailed;
       st.held_len = 0;  // a frame header of 4 bytes is always taken whole into zstd's buffer
       st.frame_done = false;
+      st.first = false;
       io.produced = out.pos;
       return StepResult::kGoing;
     }

@@ -1,6 +1,7 @@
-// Runs the whole extractor over one archive of arbitrary bytes: every header, decoder and
-// message path, in a fresh empty folder so that no overwrite question waits for a key (and
-// standard input is empty, so one that comes is answered at once).
+// Runs zunzip's front over one archive of arbitrary bytes: every header, decoder and message
+// path through the DOS files and the console, with zunzip's rules, in a fresh empty folder so that
+// no overwrite question waits for a key (and standard input is empty, so one that comes is answered
+// at once).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* argv[] = {program, program, outArg.data()};
   platform::SetProgramParameters(3, argv);
   try {
-    extract::ExtractArchive(folder + "\\IN.ZIP");
+    extract::ConsoleOptions options;
+    options.dataEnd = extract::DataEndRule::kStop;
+    options.keepMemberLines = true;
+    options.reportDamage = true;
+    extract::ExtractOnConsole(folder + "\\IN.ZIP", options);
   } catch (const platform::ProgramEnd&) {
     // A fatal stop or a run-time error: the program's ordinary end.
   }
