@@ -52,8 +52,7 @@ Bytes ZipLzma(const Bytes& plain, bool end_marker) {
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &opt}, {LZMA_VLI_UNKNOWN, nullptr}};
   uint8_t props[5];
   lzma_properties_encode(filters, props);
-  Bytes out = {9, 20, 5, 0};
-  out.insert(out.end(), props, props + 5);
+  Bytes out = {9, 20, 5, 0, props[0], props[1], props[2], props[3], props[4]};
   Bytes body(plain.size() + plain.size() / 2 + 4096);
   size_t pos = 0;
   lzma_raw_buffer_encode(filters, nullptr, plain.data(), plain.size(), body.data(), &pos,
