@@ -24,8 +24,14 @@ int ArchiveReader::NextByte() {
   return buffer_[next_++];
 }
 
-void ArchiveReader::ReadBytes(uint8_t* to, int count) {
-  for (int i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(NextByte());
+bool ArchiveReader::ReadBytes(uint8_t* to, int count) {
+  bool complete = true;
+  for (int i = 0; i < count; ++i) {
+    int b = NextByte();
+    complete = complete && b >= 0;
+    to[i] = static_cast<uint8_t>(b);
+  }
+  return complete;
 }
 
 int ArchiveReader::Skip(int64_t count) {
@@ -83,6 +89,13 @@ void ArchiveReader::ConsumeUpTo(uint64_t fetched) {
     --left_;
     ++read_;
   }
+}
+
+int ArchiveReader::SkipRestOfMember() {
+  if (size_ < 0) return Skip(size_);
+  int64_t rest = left_;
+  left_ = 0;
+  return rest > 0 ? Skip(rest) : 0;
 }
 
 uint64_t ArchiveReader::CapFetched(uint64_t fetched) const {

@@ -15,9 +15,10 @@ class ArchiveReader {
 
   void Fill();  // the next block at the file's position
   bool Ended() const { return ended_; }
-  void End() { ended_ = true; }            // the central directory was reached
-  int NextByte();                          // 0..255, or -1 once the archive ran out
-  void ReadBytes(uint8_t* to, int count);  // a missing byte reads as FF
+  void End() { ended_ = true; }  // the central directory was reached
+  int NextByte();                // 0..255, or -1 once the archive ran out
+  // A missing byte reads as FF; false when one was missing.
+  bool ReadBytes(uint8_t* to, int count);
   // 0, or the DOS error of the seek it needed.
   int Skip(int64_t count);
 
@@ -31,6 +32,10 @@ class ArchiveReader {
   // Reads on until `fetched` of the member's bytes have been read (what a reader that fetched
   // ahead would have taken).
   void ConsumeUpTo(uint64_t fetched);
+  // Past whatever of the member's data its decoder left: the next header is where the local
+  // header's compressed size says, however much the decoder took. 0, or the DOS error of the
+  // seek. A negative size ends the archive, as a skip by it does.
+  int SkipRestOfMember();
   uint64_t MemberRead() const { return read_; }
   // Caps a count of fetched bytes at the member's size.
   uint64_t CapFetched(uint64_t fetched) const;

@@ -161,6 +161,7 @@ void ConsoleFront::Walk(Extraction& x) {
       case HeaderResult::kEnd:
         return;
       case HeaderResult::kBadSignature:
+      case HeaderResult::kCutShort:
         FatalStop("Missing or invalid local file header in " + archiveName_);
       case HeaderResult::kNameTooLong:
         FatalStop("Filename of compressed file exceeds 255 characters!");
@@ -236,6 +237,8 @@ MemberEnd ConsoleFront::ExtractMemberData(Extraction& x, DosOutput& out, int64_t
     default:
       break;
   }
+  // The seek on to the next header: a failure ends the walk as a failed skip does.
+  if (!ReportIoResult(r.seekError)) platform::EndProgram(0);
   bool damaged = r.status == Status::kDataEnded || r.status == Status::kSizeExceeded;
   if (r.crc != h.crc32) {
     platform::WriteLine();
@@ -255,6 +258,14 @@ MemberEnd ConsoleFront::ExtractMemberData(Extraction& x, DosOutput& out, int64_t
 void ConsoleFront::ExtractSelectedMember(Extraction& x) {
   const std::string& name = x.MemberName();
   std::string path = outputDirectory_ + name;
+  // A name shown one way and written another is never written; it is shown escaped.
+  if (HoldsControlCharacters(name)) {
+    platform::WriteLine("Unsafe name " + EscapeControlCharacters(name) +
+                        " holds control characters!  Skipping to next file ...");
+    Skip(x);
+    ++outcome_.skipped;
+    return;
+  }
   // Whatever the archive says, nothing is written outside the output directory.
   if (!StaysInOutputDirectory(name)) {
     platform::WriteLine("Unsafe path " + name +

@@ -27,14 +27,16 @@ HeaderResult Extraction::NextMember() {
   }
   if (std::memcmp(signature, kLocal, 4) != 0) return HeaderResult::kBadSignature;
   uint8_t fields[26];
-  reader_.ReadBytes(fields, 26);
+  // A header cut short by the archive's end is damaged: no member comes of its FF bytes.
+  if (!reader_.ReadBytes(fields, 26)) return HeaderResult::kCutShort;
   header_ = ParseLocalHeader(fields);
   if (header_.nameLength > kMaxNameLength) return HeaderResult::kNameTooLong;
   uint8_t text[kMaxNameLength];
-  reader_.ReadBytes(text, header_.nameLength);
+  if (!reader_.ReadBytes(text, header_.nameLength)) return HeaderResult::kCutShort;
   name_.assign(reinterpret_cast<char*>(text), header_.nameLength);
   if (header_.extraLength > kMaxNameLength) return HeaderResult::kExtraTooLong;
-  reader_.ReadBytes(text, header_.extraLength);  // read past, not used
+  // Read past, not used.
+  if (!reader_.ReadBytes(text, header_.extraLength)) return HeaderResult::kCutShort;
   return HeaderResult::kMember;
 }
 
@@ -43,14 +45,24 @@ MemberResult Extraction::Drive(Decoder& decoder, OutputFile& out, MemberEvents& 
   StreamBuffers s;
   MemberResult result;
   auto progress = [&events](int percent) { events.OnProgress(percent); };
+  const uint64_t declared = static_cast<uint32_t>(header_.uncompressedSize);
   for (;;) {
     std::span<uint8_t> room = output_.Room();
-    s.next_out = room.data();
-    s.avail_out = room.size();
+    uint64_t allowed = declared - static_cast<uint64_t>(output_.BytesWritten());
+    if (room.size() > allowed) room = room.first(static_cast<size_t>(allowed));
+    // At the declared size the decoder gets one byte of room of its own: a byte put there
+    // means the data goes on past the size.
+    bool atSize = room.empty();
+    s.next_out = atSize ? &probe_ : room.data();
+    s.avail_out = atSize ? 1 : room.size();
     size_t given = s.avail_in;
     Status st = decoder.Run(s);
     reader_.Consume(given - s.avail_in);
-    int rc = output_.Commit(room.size() - s.avail_out, out);
+    if (atSize && s.avail_out == 0) {
+      result.status = Status::kSizeExceeded;  // the byte past the size is not written
+      break;
+    }
+    int rc = output_.Commit(atSize ? 0 : room.size() - s.avail_out, out);
     reader_.ProgressTo(reader_.CapFetched(decoder.InputFetched()), progress);
     if (rc != 0) {
       result.status = Status::kOutputFailed;
@@ -80,6 +92,12 @@ MemberResult Extraction::Drive(Decoder& decoder, OutputFile& out, MemberEvents& 
 }
 
 MemberResult Extraction::DecodeMember(OutputFile& out, MemberEvents& events) {
+  MemberResult r = DecodeByMethod(out, events);
+  r.seekError = reader_.SkipRestOfMember();
+  return r;
+}
+
+MemberResult Extraction::DecodeByMethod(OutputFile& out, MemberEvents& events) {
   output_.Begin();
   reader_.BeginMember(header_.compressedSize);
   switch (header_.method) {

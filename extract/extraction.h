@@ -36,6 +36,7 @@ enum class HeaderResult : uint8_t {
   kBadSignature,  // neither a local nor a central header
   kNameTooLong,   // a name of more than 255 bytes
   kExtraTooLong,  // an extra field of more than 255 bytes
+  kCutShort,      // the header, its name or its extra field runs past the archive's end
 };
 
 // What a member's decoding tells its front while it runs.
@@ -53,6 +54,7 @@ struct MemberResult {
   uint32_t crc = 0;               // of the bytes written
   int64_t bytesWritten = 0;
   int writeError = 0;  // with kOutputFailed: the DOS error of the write
+  int seekError = 0;   // the DOS error of the seek to the next header, or 0
 };
 
 class Extraction {
@@ -68,18 +70,23 @@ class Extraction {
   // Past the member's compressed data: 0, or the DOS error of the seek.
   int SkipMember() { return reader_.Skip(header_.compressedSize); }
   static bool MethodKnown(int method) { return method >= 0 && method <= 5; }
-  // Decodes the member's data by its method into `out` (the read position ends where the
-  // decoder stopped reading); what is left in the buffer goes with FlushOutput().
+  // Decodes the member's data by its method into `out`, never more than the member's declared
+  // (uncompressed) size: data that decodes past it is cut there (kSizeExceeded). The read
+  // position then goes on to the end of the member's data by its compressed size, wherever
+  // the decoder stopped, so a damaged member costs only itself. What is left in the buffer
+  // goes with FlushOutput().
   MemberResult DecodeMember(OutputFile& out, MemberEvents& events);
   int FlushOutput(OutputFile& out) { return output_.Flush(out); }
 
  private:
+  MemberResult DecodeByMethod(OutputFile& out, MemberEvents& events);
   template <typename Decoder>
   MemberResult Drive(Decoder& decoder, OutputFile& out, MemberEvents& events);
 
   ArchiveReader reader_;
   OutputBuffer output_;
   DataEndRule dataEnd_;
+  uint8_t probe_ = 0;  // room for one byte past the declared size, to tell a cut
   LocalHeader header_;
   std::string name_;
   StoredCopy stored_;

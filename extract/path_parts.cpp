@@ -46,4 +46,31 @@ bool StaysInOutputDirectory(const std::string& memberName) {
   return true;
 }
 
+namespace {
+bool IsControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+}  // namespace
+
+bool HoldsControlCharacters(const std::string& memberName) {
+  for (unsigned char c : memberName)
+    if (IsControl(c)) return true;
+  return false;
+}
+
+std::string EscapeControlCharacters(const std::string& memberName) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : memberName) {
+    if (IsControl(c)) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace extract

@@ -13,4 +13,11 @@ std::string ExtPart(const std::string& path);   // after that dot (3)
 // letter, or a ".." component, with either kind of slash.
 bool StaysInOutputDirectory(const std::string& memberName);
 
+// True for a stored name holding a control character (00h-1Fh or 7Fh): shown, such a name
+// would not look as it is written ("EVIL.EXE", three backspaces, "TXT" shows as EVIL.TXT), so
+// it is never written.
+bool HoldsControlCharacters(const std::string& memberName);
+// The name with each control character as \xNN ("EVIL.EXE\x08\x08\x08TXT"), to show it.
+std::string EscapeControlCharacters(const std::string& memberName);
+
 }  // namespace extract

@@ -128,7 +128,8 @@ TEST(Unshrink, CodeAboveTheTableStopsTheProgram) {
 TEST(Unshrink, EndlessChainStopsWithStackOverflow) {
   // 257 first: not in use, so it stands for its low byte 01. Then "A" makes the entry
   // 257 := 257 + A, an entry that is its own prefix; decoding 257 now never ends.
-  Unpacked u = Unshrink(Pack({{257, 9}, {65, 9}, {257, 9}}), Text("?"));
+  // (The member declares room for the string, which is cut at its declared size otherwise.)
+  Unpacked u = Unshrink(Pack({{257, 9}, {65, 9}, {257, 9}}), Bytes(20000, '?'));
   EXPECT_EQ(u.run.exitCode, 2);
   EXPECT_NE(u.run.output.find("\nStack Overflow (8192)!\n"), std::string::npos) << u.run.output;
   EXPECT_EQ(u.run.output.find("Returning to DOS"), std::string::npos);

@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A signature cut short reads as FF bytes.
                     FatalCase{"cut in a signature", CutInNextSignature(),
                               "Missing or invalid local file header in T.ZIP"},
-                    // So does a header: its name length becomes FFFF.
+                    // So does a header cut short: no member comes of its FF bytes.
                     FatalCase{"cut in a header", CutInHeader(),
-                              "Filename of compressed file exceeds 255 characters!"},
+                              "Missing or invalid local file header in T.ZIP"},
                     FatalCase{"long name", RawArchive({WithLongName()}),
                               "Filename of compressed file exceeds 255 characters!"},
                     FatalCase{"long extra field", RawArchive({WithLongExtra()}),
