@@ -28,8 +28,8 @@ Bytes ZipLzmaNaming(const Bytes& data, uint32_t dictionary) {
   uint8_t props[5];
   EXPECT_EQ(lzma_properties_encode(filters, props), LZMA_OK);
   for (int i = 0; i < 4; ++i) props[1 + i] = static_cast<uint8_t>(dictionary >> (8 * i));
-  Bytes out{9, 20, 5, 0};
-  out.insert(out.end(), props, props + 5);
+  // (Built whole: GCC 12 takes an insert after a four-byte list for a write past it.)
+  Bytes out{9, 20, 5, 0, props[0], props[1], props[2], props[3], props[4]};
   lzma_stream z = LZMA_STREAM_INIT;
   EXPECT_EQ(lzma_raw_encoder(&z, filters), LZMA_OK);
   Bytes body(data.size() * 2 + 1024);

@@ -113,8 +113,12 @@ TEST_F(ZunzipCli, TestDecodesEveryMemberAndWritesNothing) {
     RunResult r = Zunzip(dir_, {"-t", "t.zip"});
     EXPECT_EQ(r.code, code) << m.name << "\n" << r.out << r.err;
     EXPECT_EQ(Tree(dir_).size(), 1u) << m.name;
-    if (code == 0) EXPECT_NE(r.out.find("OK"), std::string::npos);
-    if (code != 0) EXPECT_NE(r.err.find("zunzip: t.zip: " + m.name), std::string::npos) << r.err;
+    if (code == 0) {
+      EXPECT_NE(r.out.find("OK"), std::string::npos);
+    }
+    if (code != 0) {
+      EXPECT_NE(r.err.find("zunzip: t.zip: " + m.name), std::string::npos) << r.err;
+    }
   }
 }
 
@@ -167,7 +171,9 @@ TEST_F(ZunzipCli, OverwriteRulesAndTheQuestion) {
     EXPECT_EQ(r.code, c.code) << label << r.err;
     EXPECT_EQ(Read(Path("out/ONE.TXT")), c.one) << label;
     EXPECT_EQ(Read(Path("out/TWO.TXT")), c.two) << label;
-    if (!c.renamed.empty()) EXPECT_EQ(Read(Path("out/" + c.renamed)), "new1") << label;
+    if (!c.renamed.empty()) {
+      EXPECT_EQ(Read(Path("out/" + c.renamed)), "new1") << label;
+    }
     for (const auto& [name, content] : Tree(Path("out")))
       EXPECT_EQ(name.find(".zunzip-"), std::string::npos) << "left behind: " << name;
   }
@@ -250,9 +256,13 @@ TEST_F(ZunzipCli, TraditionalEncryptionRightWrongAndNoPassword) {
     std::string label = ::testing::PrintToString(c.args);
     EXPECT_EQ(r.code, c.code) << label << r.err;
     EXPECT_EQ(Exists(Path("out/secret.txt")), c.secret_written) << label;
-    if (c.secret_written) EXPECT_EQ(Read(Path("out/secret.txt")), S(Text(30000, 9)));
+    if (c.secret_written) {
+      EXPECT_EQ(Read(Path("out/secret.txt")), S(Text(30000, 9)));
+    }
     EXPECT_EQ(Read(Path("out/other.txt")), "plain") << "the plain member is written anyway";
-    if (!c.secret_written) EXPECT_NE(r.err.find("secret.txt"), std::string::npos) << r.err;
+    if (!c.secret_written) {
+      EXPECT_NE(r.err.find("secret.txt"), std::string::npos) << r.err;
+    }
   }
 }
 
@@ -331,7 +341,9 @@ TEST_F(ZunzipCli, ExitCodes) {
       for (const auto& [name, content] : Tree(Path("out")))
         ADD_FAILURE() << label << " left " << name;
     }
-    if (c.code != 0) EXPECT_EQ(r.err.rfind("zunzip: ", 0), 0u) << label << r.err;
+    if (c.code != 0) {
+      EXPECT_EQ(r.err.rfind("zunzip: ", 0), 0u) << label << r.err;
+    }
   }
   RunResult help = Zunzip(dir_, {"--help"});
   EXPECT_EQ(help.code, 0);
