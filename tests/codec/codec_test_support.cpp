@@ -145,8 +145,6 @@ std::vector<Split> AllSplits() {
   };
 }
 
-namespace {
-
 size_t NextSize(Cut cut, std::mt19937& rng, size_t whole) {
   switch (cut) {
     case Cut::kWhole:
@@ -160,8 +158,6 @@ size_t NextSize(Cut cut, std::mt19937& rng, size_t whole) {
   }
   return 1;
 }
-
-}  // namespace
 
 Outcome Drive(const RunFunction& run, const Bytes& input, const Split& split) {
   using extract::Status;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ inline void PrintTo(const Split& split, std::ostream* os) {
 }
 // Every combination worth running: whole, one byte, random up to 4K, random up to 16 bytes.
 std::vector<Split> AllSplits();
+// The size of the next buffer of a cut (`whole` for kWhole).
+size_t NextSize(Cut cut, std::mt19937& rng, size_t whole);
 
 struct Outcome {
   extract::Status status = extract::Status::kDone;

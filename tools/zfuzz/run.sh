@@ -65,3 +65,5 @@ if ((${#failed[@]})); then
   exit 1
 fi
 echo "${#targets[@]} fuzz targets ran ${seconds} s each with no finding"
+# The C library's targets, one a method, over its streaming face.
+ZFUZZ_BUILD_DIR=$build "$here/tools/zfuzz/zlegacy.sh" "$seconds"
