@@ -20,6 +20,8 @@ for lib in "$@"; do
       if (sect ~ /^\.data\.rel\.ro/) { sect = ""; next }
       name = $NF
       if (name ~ /^DW\.ref\.__gxx_personality_v0$/) { sect = ""; next }
+      # What the start files of the C run-time put in every shared object.
+      if (name ~ /^(completed\.0|__TMC_END__|__dso_handle)$/) { sect = ""; next }
       print sect "  " name
       sect = ""
     }
