@@ -10,6 +10,8 @@
 #include "extract/codec/codec.h"
 #include "extract/codec/explode.h"
 #include "extract/codec/pkcrypt.h"
+#include "extract/codec/unreduce.h"
+#include "extract/codec/unshrink.h"
 
 using extract::Status;
 using extract::StreamBuffers;
@@ -103,6 +105,20 @@ uint16_t ImplodeFlags(const zlegacy_params& p) {
 
 Plan PlanOf(const zlegacy_params& p) {
   switch (p.method) {
+    case ZLEGACY_SHRINK:
+      // Shrink ends with its data; the declared size bounds it here.
+      return PlanFor<extract::UnshrinkDecoder>(
+          [](void* at, const zlegacy_params&) { new (at) extract::UnshrinkDecoder(); },
+          p.uncompressed_size);
+    case ZLEGACY_REDUCE:
+      if (p.reduce_factor < 1 || p.reduce_factor > 4 || p.uncompressed_size > UINT32_MAX) return {};
+      return PlanFor<extract::UnreduceDecoder>(
+          [](void* at, const zlegacy_params& q) {
+            auto* d = new (at) extract::UnreduceDecoder();
+            d->Reset(static_cast<int>(q.reduce_factor), static_cast<uint32_t>(q.uncompressed_size),
+                     extract::DataEndRule::kStop);
+          },
+          p.uncompressed_size);
     case ZLEGACY_IMPLODE:
       if ((p.implode_dictionary != 4096 && p.implode_dictionary != 8192) ||
           (p.implode_trees != 2 && p.implode_trees != 3) ||
@@ -244,8 +260,12 @@ zlegacy_result zlegacy_take(zlegacy_decoder* d, void* output, size_t room, size_
     if (st == Status::kNeedOutput && n > 0 && made < room) continue;  // at the declared size
     d->status = ResultOf(st);
     // A decoder asks for input only once it has used all it was given; at the end of the
-    // input that is the end of the data.
+    // input that is the end of the data. And a member that ends with its data (shrink) is
+    // cut short when that comes before its declared size.
     if (d->status == ZLEGACY_NEED_INPUT && d->s.final_in) d->status = ZLEGACY_DATA_ENDED;
+    if (d->status == ZLEGACY_DONE && d->declared != ZLEGACY_UNKNOWN_SIZE &&
+        d->s.total_out < d->declared)
+      d->status = ZLEGACY_DATA_ENDED;
     break;
   }
   if (produced) *produced = made;

@@ -74,8 +74,9 @@ typedef enum zlegacy_method {
 typedef struct zlegacy_params {
   zlegacy_method method;
   /* ZLEGACY_SHRINK, ZLEGACY_REDUCE, ZLEGACY_IMPLODE: the member's uncompressed size from its
-   * header. Reduce and implode end there; shrink ends with its data and fails with
-   * ZLEGACY_SIZE_EXCEEDED if that decodes to more. */
+   * header. Reduce and implode end there; shrink ends with its data, and fails with
+   * ZLEGACY_SIZE_EXCEEDED if that decodes to more, ZLEGACY_DATA_ENDED to less (unless the
+   * size is ZLEGACY_UNKNOWN_SIZE). */
   uint64_t uncompressed_size;
   unsigned reduce_factor;      /* ZLEGACY_REDUCE: 1 to 4 (ZIP methods 2 to 5) */
   unsigned implode_dictionary; /* ZLEGACY_IMPLODE: 4096 or 8192 (8192 when flag bit 1 is set) */

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The example program (the library and zlib side by side) on members of every kind it reads:
-# imploded by zpack and by other people's encoders, deflated and stored by Debian's zip, with
+# shrunk, reduced and imploded by zpack, imploded by other people's encoders, deflated and stored by Debian's zip, with
 # and without encryption; each must come out as the file that was packed, and a wrong
 # password, a damaged member and a missing one must fail.
 #   example_test.sh ZLEGACY_UNZIP ZPACK FIXTURES_DIR
@@ -12,10 +12,12 @@ cd "$work"
 cat /usr/share/common-licenses/GPL-2 >TEXT.TXT
 head -c 90000 "$zpack" >PROGRAM.EXE
 "$zpack" i.zip -m 6 TEXT.TXT PROGRAM.EXE
+"$zpack" s.zip -m 1 TEXT.TXT PROGRAM.EXE
+"$zpack" r.zip -m 5 TEXT.TXT PROGRAM.EXE
 zip -q d.zip TEXT.TXT PROGRAM.EXE
 zip -q -P secret de.zip TEXT.TXT PROGRAM.EXE
 zip -q -0 -P secret se.zip TEXT.TXT
-for a in i.zip d.zip; do
+for a in i.zip s.zip r.zip d.zip; do
   for f in TEXT.TXT PROGRAM.EXE; do "$example" $a $f >out && cmp out $f; done
 done
 for f in TEXT.TXT PROGRAM.EXE; do "$example" de.zip $f secret >out && cmp out $f; done

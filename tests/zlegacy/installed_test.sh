@@ -28,6 +28,11 @@ printf 'A' >"$work/in/ONE.TXT"
 files=("$work/in/TEXT.TXT" "$work/in/PROGRAM.EXE" "$work/in/RUNS.BIN" "$work/in/ONE.TXT")
 archives=()
 members=0
+for m in 1 2 3 4 5; do
+  "$zpack" --time 1993-06-01T10:00:00 "$work/m$m.zip" -m "$m" "${files[@]}"
+  archives+=("$work/m$m.zip")
+  members=$((members + 4))
+done
 for form in 4K2 4K3 8K2 8K3; do
   "$zpack" --time 1993-06-01T10:00:00 "$work/i$form.zip" -m 6 -f "$form" "${files[@]}"
   archives+=("$work/i$form.zip")
@@ -38,7 +43,7 @@ if command -v zip >/dev/null; then
   archives+=("$work/enc.zip")
   members=$((members + 2))
 fi
-for f in example-i.zip:1 HWIMPODE.ZIP:3; do
+for f in example-s.zip:1 example-r.zip:1 example-i.zip:1 HWIMPODE.ZIP:3; do
   if [ -f "$fixtures/${f%:*}" ]; then
     archives+=("$fixtures/${f%:*}")
     members=$((members + ${f#*:}))

@@ -13,6 +13,8 @@
 #include "codec_test_support.h"
 #include "made_archives.h"
 #include "tools/zpack/implode.h"
+#include "tools/zpack/reduce.h"
+#include "tools/zpack/shrink.h"
 
 namespace {
 
@@ -92,10 +94,13 @@ CResult DriveC(const zlegacy_params& params, const Bytes& input, const Split& sp
   return r;
 }
 
-zlegacy_params ImplodeParams(uint16_t flags, uint64_t size) {
+zlegacy_params Params(unsigned method, uint16_t flags, uint64_t size) {
   zlegacy_params p;
-  EXPECT_EQ(zlegacy_params_for_member(&p, 6, flags, size), ZLEGACY_DONE);
+  EXPECT_EQ(zlegacy_params_for_member(&p, method, flags, size), ZLEGACY_DONE);
   return p;
+}
+zlegacy_params ImplodeParams(uint16_t flags, uint64_t size) {
+  return Params(6, flags, size);
 }
 
 // Traditional encryption, the packer's side, for encrypted members of every method: the keys
@@ -139,6 +144,8 @@ void PrintTo(const FixtureCase& c, std::ostream* os) {
 }
 // Members made by other people's encoders.
 const FixtureCase kFixtures[] = {
+    {"example-s.zip", "S.BIN", "Shrunk"},
+    {"example-r.zip", "R.BIN", "ReducedFactor4"},
     {"example-i.zip", "I.BIN", "ImplodedDict4KTwoTrees"},
     {"HWIMPODE.ZIP", "TESTDAT1.TXT", "ImplodedDict8KThreeTrees1"},
     {"HWIMPODE.ZIP", "TESTDAT2.TXT", "ImplodedDict8KThreeTrees2"},
@@ -185,6 +192,11 @@ struct PackedCase {
 std::vector<PackedCase> PackedCases() {
   std::vector<PackedCase> cases;
   for (const SampleFile& f : SampleFiles()) {
+    cases.push_back({"Shrink_" + f.name, 1, 0, f.bytes, zpack::Shrink(f.bytes)});
+    for (int factor = 1; factor <= 4; ++factor)
+      cases.push_back({"Reduce" + std::to_string(factor) + "_" + f.name,
+                       static_cast<unsigned>(1 + factor), 0, f.bytes,
+                       zpack::Reduce(f.bytes, factor)});
     for (uint16_t flags : {0, 2, 4, 6})
       cases.push_back({"Implode" + std::to_string(flags) + "_" + f.name, 6, flags, f.bytes,
                        zpack::Implode(f.bytes, flags)});
@@ -273,7 +285,20 @@ std::vector<FaultCase> FaultCases() {
   spoiltTree[0] = 0;  // the literal tree in one byte: at most 16 of its 256 codes
   zlegacy_params d;
   zlegacy_params_for_decryption(&d, "pw", 2, 0, 0x5A000000u, 0);
+  Bytes shrunk = zpack::Shrink(text);
+  Bytes shrunkCut(shrunk.begin(), shrunk.begin() + static_cast<long>(shrunk.size() / 2));
+  Bytes reduced = zpack::Reduce(text, 3);
+  Bytes reducedCut(reduced.begin(), reduced.begin() + static_cast<long>(reduced.size() / 2));
   return {
+      {"ShrinkSizeOneLess", Params(1, 0, text.size() - 1), shrunk, ZLEGACY_SIZE_EXCEEDED,
+       text.size() - 1},
+      {"ShrinkSizeOneMore", Params(1, 0, text.size() + 1), shrunk, ZLEGACY_DATA_ENDED, text.size()},
+      {"ShrinkCutInHalf", Params(1, 0, text.size()), shrunkCut, ZLEGACY_DATA_ENDED, 0},
+      {"ShrinkSizeUnknown", Params(1, 0, ZLEGACY_UNKNOWN_SIZE), shrunk, ZLEGACY_DONE, text.size()},
+      {"ReduceRepeatPastSize", Params(2, 0, 50), zpack::Reduce(Bytes(100, 'a'), 1),
+       ZLEGACY_SIZE_EXCEEDED, 50},
+      {"ReduceSizeOneMore", Params(4, 0, text.size() + 1), reduced, ZLEGACY_DATA_ENDED, 0},
+      {"ReduceCutInHalf", Params(4, 0, text.size()), reducedCut, ZLEGACY_DATA_ENDED, 0},
       {"ImplodeCutInHalf", ImplodeParams(6, text.size()), cut, ZLEGACY_DATA_ENDED, 0},
       {"ImplodeNoData", ImplodeParams(6, 10), {}, ZLEGACY_DATA_ENDED, 0},
       {"ImplodeEmptyMember", ImplodeParams(6, 0), {}, ZLEGACY_DONE, 0},
@@ -330,6 +355,28 @@ TEST(CLibraryStreaming, ReadsNothingPastTheMember) {
   }
 }
 
+// Code 256 followed by 3 (neither wider codes nor a clearing) is told as a notice, and
+// decoding goes on: nine-bit codes 'A', 256, 3, 'B', first bit lowest.
+TEST(CLibraryStreaming, ShrinksBadEscapeIsANoticeAndDecodingGoesOn) {
+  Bytes stream;
+  uint32_t bits = 0;
+  int count = 0;
+  for (uint32_t code : {65u, 256u, 3u, 66u}) {
+    bits |= code << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8)
+      stream.push_back(static_cast<uint8_t>(bits));
+  }
+  if (count) stream.push_back(static_cast<uint8_t>(bits));
+  for (const Split& split : AllSplits()) {
+    CResult r = DriveC(Params(1, 0, 2), stream, split);
+    EXPECT_EQ(r.status, ZLEGACY_DONE) << split.name << ": " << zlegacy_result_text(r.status);
+    EXPECT_EQ(r.output, (Bytes{'A', 'B'})) << split.name;
+    EXPECT_EQ(r.notices, ZLEGACY_NOTICE_SHRINK_BAD_ESCAPE) << split.name;
+  }
+  CResult clean = DriveC(Params(1, 0, 3), zpack::Shrink({'x', 'y', 'z'}), AllSplits()[0]);
+  EXPECT_EQ(clean.notices, 0u);
+}
+
 TEST(CLibraryParams, MemberFieldsGiveTheMethodsParameters) {
   struct Row {
     unsigned method, flags;
@@ -378,6 +425,19 @@ TEST(CLibraryParams, OutOfRangeIsRefusedWithNoDecoder) {
       with([](zlegacy_params& p) { p.uncompressed_size = ZLEGACY_UNKNOWN_SIZE; }),
       with([](zlegacy_params& p) { p.method = static_cast<zlegacy_method>(7); }),
       with([](zlegacy_params& p) {
+        p.method = ZLEGACY_REDUCE;
+        p.reduce_factor = 0;
+      }),
+      with([](zlegacy_params& p) {
+        p.method = ZLEGACY_REDUCE;
+        p.reduce_factor = 5;
+      }),
+      with([](zlegacy_params& p) {
+        p.method = ZLEGACY_REDUCE;
+        p.reduce_factor = 4;
+        p.uncompressed_size = uint64_t{1} << 32;  // reduced members are older than zip64
+      }),
+      with([](zlegacy_params& p) {
         p.method = ZLEGACY_DECRYPT;
         p.password = nullptr;
         p.password_size = 3;
@@ -418,7 +478,8 @@ struct CountingAllocator {
 TEST(CLibraryMemory, OneBlockOfTheToldSizeThroughTheCallersAllocator) {
   zlegacy_params d;
   zlegacy_params_for_decryption(&d, "pw", 2, 0, 0, 0);
-  for (const zlegacy_params& p : {ImplodeParams(0, 5), ImplodeParams(6, 5), d}) {
+  for (const zlegacy_params& p :
+       {Params(1, 0, 5), Params(3, 0, 5), ImplodeParams(0, 5), ImplodeParams(6, 5), d}) {
     CountingAllocator counter;
     zlegacy_allocator a{CountingAllocator::Alloc, CountingAllocator::Free, &counter};
     zlegacy_decoder* dec = nullptr;

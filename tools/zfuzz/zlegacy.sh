@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the C library's fuzz targets, one a method, each for a bounded time:
-#   tools/zfuzz/zlegacy.sh [SECONDS] [METHOD...]   (default 30 s; implode decrypt)
+#   tools/zfuzz/zlegacy.sh [SECONDS] [METHOD...]   (default 30 s; shrink reduce implode decrypt)
 # Builds the "fuzz" preset (clang, libFuzzer, ASan, UBSan), seeds each corpus with one-member
 # archives of the method (a target reads a local header and the member's data after it) made by
 # zpack, Debian's zip and other people's encoders, runs the targets side by side and fails on any
@@ -9,7 +9,7 @@ set -euo pipefail
 seconds=${1:-30}
 shift || true
 methods=("$@")
-[ ${#methods[@]} -gt 0 ] || methods=(implode decrypt)
+[ ${#methods[@]} -gt 0 ] || methods=(shrink reduce implode decrypt)
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${ZFUZZ_BUILD_DIR:-$here/build-fuzz}
 cmake -S "$here" -B "$build" --preset fuzz -DCMAKE_C_FLAGS="-fsanitize=address,undefined" \
