@@ -134,7 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                        0,
                        {"2", "", "The PC Speaker is not the best at MUSIC...", "Quality May be bad",
                         "ERROR IN MUSIC FILE"}},
-        BelowTheLabels{"OutOfMemory", "1", true, "20000", 0, {"1", "Out of memory", "", "", ""}}),
+        BelowTheLabels{"OutOfMemory", "1", true, "20000", 0, {"1", "Out of memory", "", "", ""}},
+        BelowTheLabels{"OutOfMemoryForThePcSpeaker",
+                       "2",
+                       true,
+                       "20000",
+                       0,
+                       {"2", "", "The PC Speaker is not the best at MUSIC...", "Quality May be bad",
+                        "Out of memory"}}),
     [](const testing::TestParamInfo<BelowTheLabels>& info) { return info.param.name; });
 
 TEST(Startup, ANumberFollowedByALetterIsRuntimeError106) {
