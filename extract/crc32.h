@@ -25,7 +25,7 @@ inline constexpr std::array<uint32_t, 256> kTable = MakeTable();
 inline uint32_t Crc32Update(uint32_t crc, uint8_t b) {
   return crc_detail::kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
 }
-// The register after a run of bytes, eight at a time.
+// The register after a run of bytes (zlib's crc32, in extract/codec/).
 uint32_t Crc32UpdateBlock(uint32_t crc, const uint8_t* data, size_t size);
 // Eight upper-case digits with leading zeros, then "h".
 std::string FormatHex32(uint32_t v);

@@ -32,6 +32,21 @@ class BitInput {
     taken_ += static_cast<uint64_t>(n);
     return value;
   }
+  // For a decoder's fast loop, which keeps the bit buffer in locals: the bits ready (least
+  // significant first), their count and the count of bits taken so far. What comes back must
+  // have no bits set above `count`, and must not hold a whole byte more than the values taken
+  // so far needed: a byte leaves the input only when its bits are needed.
+  void Export(uint64_t& bits, int& count, uint64_t& taken) {
+    started_ = true;
+    bits = bits_;
+    count = count_;
+    taken = taken_;
+  }
+  void Import(uint64_t bits, int count, uint64_t taken) {
+    bits_ = bits;
+    count_ = count;
+    taken_ = taken;
+  }
   // The bits ready without loading.
   int Ready() const { return count_; }
   bool Ended() const { return ended_; }

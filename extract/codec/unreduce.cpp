@@ -99,6 +99,117 @@ void UnreduceDecoder::Expand(uint8_t x) {
   }
 }
 
+void UnreduceDecoder::FastSteps(StreamBuffers& s) {
+  // A step takes at most 9 bits (a flag and a byte; 15 are looked at) and puts out at most
+  // kLongestStep bytes: it can reach neither the size nor the ring's undrained bytes.
+  if (size_ <= static_cast<uint64_t>(kLongestStep) + 1) return;
+  const uint64_t stopAt = size_ - kLongestStep - 1;
+  const uint64_t ringLimit = drained_ + kRingSize - kLongestStep;
+  const int mask = kLengthMask[factor_];
+  const int shift = kDistanceShift[factor_];
+  // The state in locals, so that the ring's stores cannot make the compiler reload it.
+  uint64_t bits = 0, taken = 0;
+  int count = 0;
+  in_.Export(bits, count, taken);
+  const uint8_t* in = s.next_in;
+  const uint8_t* const start = in;
+  const uint8_t* const end = in + s.avail_in;
+  uint8_t* const ring = ring_.data();
+  uint64_t emitted = emitted_;
+  int state = state_, v = v_, length = length_, last = last_;
+  while (emitted < stopAt && emitted <= ringLimit) {
+    if (count < 15) {
+      if (end - in >= 8) {
+        // Eight bytes at once; the bits above the count are the next bytes' own, so loading
+        // them again later changes nothing.
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        bits |= word << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+      } else {
+        while (count <= 56 && in < end) {
+          bits |= static_cast<uint64_t>(*in++) << count;
+          count += 8;
+        }
+        if (count < 15) break;  // the data's end is the general loop's
+      }
+    }
+    // Without branches on the data: a set with followers reads a flag first, then a byte (1)
+    // or an index into the set (0); an empty set reads the byte alone.
+    const FollowerSet& set = sets_[last];
+    uint32_t low = static_cast<uint32_t>(bits);
+    uint32_t hasSet = set.count != 0;
+    uint32_t literal = hasSet == 0 || (low & 1) != 0;
+    uint32_t byte = (low >> hasSet) & 0xFF;
+    uint32_t follower = set.followers[(low >> 1) & ((1u << set.indexBits) - 1)];
+    int x = static_cast<int>(literal ? byte : follower);
+    int n = static_cast<int>(literal ? hasSet + 8 : 1 + set.indexBits);
+    bits >>= n;
+    count -= n;
+    taken += static_cast<uint64_t>(n);
+    last = x;
+    switch (state) {
+      case 0:
+        if (x == kRepeatEscape) {
+          state = 1;
+        } else {
+          ring[emitted & kRingMask] = static_cast<uint8_t>(x);
+          ++emitted;
+        }
+        break;
+      case 1:
+        if (x == 0) {
+          ring[emitted & kRingMask] = kRepeatEscape;
+          ++emitted;
+          state = 0;
+        } else {
+          v = x;
+          length = x & mask;
+          state = length == mask ? 2 : 3;
+        }
+        break;
+      case 2:
+        length += x;
+        state = 3;
+        break;
+      default: {
+        // In one block where source and destination lie apart and neither wraps the ring,
+        // else byte by byte (a short distance repeats what was just written). Before the
+        // member has written `distance` bytes the source is one of the ring's first zeros.
+        uint64_t distance = static_cast<uint64_t>((v >> shift) * 256 + x + 1);
+        size_t to = static_cast<size_t>(emitted & kRingMask);
+        size_t from = static_cast<size_t>((emitted - distance) & kRingMask);
+        size_t copy = static_cast<size_t>(length + 3);
+        if (distance >= copy && to + copy <= kRingSize && from + copy <= kRingSize) {
+          std::memcpy(ring + to, ring + from, copy);
+        } else {
+          for (size_t i = 0; i < copy; ++i)
+            ring[(to + i) & kRingMask] = ring[(from + i) & kRingMask];
+        }
+        emitted += copy;
+        state = 0;
+        break;
+      }
+    }
+  }
+  // Whole bytes loaded but not needed go back to the input (only this call's own).
+  int back = std::min<int>(count / 8, static_cast<int>(in - start));
+  in -= back;
+  count -= 8 * back;
+  bits &= count == 0 ? 0 : ~uint64_t{0} >> (64 - count);
+  in_.Import(bits, count, taken);
+  size_t used = static_cast<size_t>(in - start);
+  s.next_in = in;
+  s.avail_in -= used;
+  s.total_in += used;
+  emitted_ = emitted;
+  state_ = state;
+  v_ = v;
+  length_ = length;
+  last_ = last;
+}
+
 bool UnreduceDecoder::Drain(StreamBuffers& s) {
   while (drained_ < emitted_ && s.avail_out > 0) {
     size_t at = static_cast<size_t>(drained_ & kRingMask);
@@ -127,6 +238,9 @@ Status UnreduceDecoder::Run(StreamBuffers& s) {
             got = Value(s, 6, &v);
             if (got != Got::kValue) break;
             set.count = static_cast<uint16_t>(v & 0xFF);
+            set.indexBits = static_cast<uint8_t>(FollowerIndexWidth(set.count));
+            set.held = static_cast<uint8_t>(std::min<int>(set.count, kFollowersPerSet));
+            std::memset(set.followers, 0, sizeof set.followers);
             follower_ = 0;
           }
           while (follower_ < set.count) {
@@ -150,6 +264,10 @@ Status UnreduceDecoder::Run(StreamBuffers& s) {
         }
         if (emitted_ - drained_ > kRingSize - kLongestStep && !Drain(s)) {
           if (emitted_ - drained_ > kRingSize - kLongestStep) return Status::kNeedOutput;
+        }
+        if (!flagTaken_) {
+          FastSteps(s);
+          if (emitted_ - drained_ > kRingSize - kLongestStep) break;  // drain first
         }
         const FollowerSet& set = sets_[last_];
         int x = 0;

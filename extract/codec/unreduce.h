@@ -26,14 +26,22 @@ class UnreduceDecoder {
  private:
   static constexpr int kFollowersPerSet = 32;
   struct FollowerSet {
+    // The followers kept (at most 32), then zeros: every index a count can have (6 bits at
+    // most) reads a byte, and one past what the set holds reads 0.
+    uint8_t followers[64];
     uint16_t count;
-    uint8_t followers[kFollowersPerSet];
+    uint8_t indexBits;  // FollowerIndexWidth(count)
+    uint8_t held;       // followers kept
   };
   enum class Phase : uint8_t { kSets, kStep, kFinish };
   enum class Got : uint8_t { kValue, kNeedInput, kDataEnded };
 
   Got Value(StreamBuffers& s, int n, int* value);
   void Expand(uint8_t x);
+  // Steps while the input holds enough for one at least and the output cannot reach the size
+  // or fill the ring: bits taken straight from the buffer, copies in blocks. Leaves the rest
+  // (the member's last steps, the data's end) to the general loop.
+  void FastSteps(StreamBuffers& s);
   void Emit(uint8_t b) {
     if (emitted_ == size_) {
       cut_ = true;  // the data decodes past the declared size: nothing more is written

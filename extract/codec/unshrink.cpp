@@ -58,7 +58,9 @@ void UnshrinkDecoder::ClearLeafCodes() {
   // first: the same as pushing them all and popping them back into the list's top.
   int count = 0;
   for (int code = kFirstFree; code < kTableSize; ++code) {
-    if (children_[code] == 0) cleared_[count++] = static_cast<uint16_t>(code);
+    // Written always, kept when childless: no branch on the table's contents.
+    cleared_[count] = static_cast<uint16_t>(code);
+    count += children_[code] == 0;
   }
   for (int i = 0; i < count; ++i) {
     int k = cleared_[i];

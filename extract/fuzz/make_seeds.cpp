@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -92,13 +93,13 @@ Bytes ZipLzma(const Bytes& data, bool endMarker) {
   lzma_properties_encode(filters, props);
   out.insert(out.end(), props, props + 5);
   lzma_stream z = LZMA_STREAM_INIT;
-  lzma_raw_encoder(&z, filters);
+  if (lzma_raw_encoder(&z, filters) != LZMA_OK) std::abort();
   Bytes body(data.size() * 2 + 1024);
   z.next_in = data.data();
   z.avail_in = data.size();
   z.next_out = body.data();
   z.avail_out = body.size();
-  lzma_code(&z, LZMA_FINISH);
+  if (lzma_code(&z, LZMA_FINISH) != LZMA_STREAM_END) std::abort();
   body.resize(z.total_out);
   lzma_end(&z);
   // LZMA1 through the raw encoder always writes its end marker; without one the data ends
