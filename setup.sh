@@ -16,6 +16,7 @@ packages=(
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
   libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
   libflac-dev libssl-dev chromium
+  emscripten node-acorn dpkg-dev
 )
 
 missing=()

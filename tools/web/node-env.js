@@ -1,0 +1,8 @@
+// Under node the program's getenv does not see the process environment: hand it the
+// ZEPHYR_* settings, which are what the magazine and its tools read.
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  for (const name of Object.keys(process.env)) {
+    if (name.startsWith('ZEPHYR_')) ENV[name] = process.env[name];
+  }
+});
