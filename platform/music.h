@@ -33,9 +33,9 @@ struct TuneStopper {
 // Host side (any thread): the next `count` mono samples at the tune's output rate, as the
 // chosen device would sound (silence when nothing plays).
 void RenderMusic(int16_t* out, int count);
-int MusicOutputRate();
+int MusicOutputRate();  // the rate MusicStart was given (10000), or 10000 when idle
 // How long one pass of the playing tune lasts, to the point where it would start again, in
 // seconds (0 when nothing plays).
-double MusicLength();  // the rate MusicStart was given (10000), or 10000 when idle
+double MusicLength();
 
 }  // namespace platform
