@@ -13,8 +13,12 @@ size_t MemoryArchive::ReadAt(uint64_t offset, std::span<uint8_t> out) {
   return n;
 }
 
-// Offsets go through long: 64 bits on the machines this runs on.
+// Offsets go through long: 64 bits on the machines this runs on. In the browser's build long
+// has 32 bits, and an archive of 2 GB or more fails to open there (ftell says -1), which is
+// fine for a page whose archives are its own.
+#ifndef __EMSCRIPTEN__
 static_assert(sizeof(long) >= 8, "archive offsets need a 64-bit long");
+#endif
 
 std::unique_ptr<StdioArchive> StdioArchive::Open(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");

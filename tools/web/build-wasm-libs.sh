@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the three libraries the web build links (zlib, libpng, libopenmpt) for WebAssembly
-# from Debian's own source packages, and installs them into one folder:
+# Builds the libraries the web build links (zlib, libpng, libopenmpt, and the decoders of the
+# later ZIP methods: bzip2, xz's liblzma, zstd) for WebAssembly from Debian's own source
+# packages, and installs them into one folder:
 #   tools/web/build-wasm-libs.sh PREFIX
 # PREFIX gets include/, lib/ and lib/pkgconfig/. The sources come through `apt-get source`
 # with a private sources list, so the machine's own apt set-up is left as it is. A finished
@@ -8,8 +9,7 @@
 # versions and this script, and copied from there the next time.
 set -euo pipefail
 prefix=$(realpath -m "${1:?usage: build-wasm-libs.sh PREFIX}")
-here=$(cd "$(dirname "$0")" && pwd)
-jobs=$(nproc)
+jobs=${ZEPHYR_WASM_JOBS:-$(nproc)}
 ((jobs > 8)) && jobs=8
 
 # Debian's Emscripten: its JavaScript tools look for their modules here, and node's own fetch
@@ -33,7 +33,7 @@ EOF
 apt_private=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
   -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "APT::Get::Only-Source=true")
 
-packages=(zlib libpng1.6 libopenmpt)
+packages=(zlib libpng1.6 libopenmpt bzip2 xz-utils libzstd)
 source_version() {  # the version the private list offers for a source package
   apt-cache "${apt_private[@]}" showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
 }
@@ -108,9 +108,36 @@ echo "== libopenmpt"
   exit 1
 }
 
+echo "== bzip2"
+(cd bzip2-*/ && emmake make -j"$jobs" libbz2.a CC=emcc AR=emar RANLIB=emranlib \
+  CFLAGS="-O2 -D_FILE_OFFSET_BITS=64" >build.log 2>&1 &&
+  install -m 644 libbz2.a "$stage/lib/" && install -m 644 bzlib.h "$stage/include/") || {
+  tail -n 40 bzip2-*/build.log >&2
+  exit 1
+}
+
+echo "== liblzma"
+(cd xz-utils-*/ && emconfigure ./configure --disable-shared --enable-static --prefix="$stage" \
+  --disable-xz --disable-xzdec --disable-lzmadec --disable-lzmainfo --disable-lzma-links \
+  --disable-scripts --disable-doc --disable-nls --disable-threads >build.log 2>&1 &&
+  emmake make -j"$jobs" -C src/liblzma >>build.log 2>&1 &&
+  emmake make -C src/liblzma install >>build.log 2>&1) || {
+  tail -n 40 xz-utils-*/build.log >&2
+  exit 1
+}
+
+echo "== zstd"
+(cd libzstd-*/ && emmake make -j"$jobs" -C lib libzstd.a CC=emcc AR=emar \
+  ZSTD_LEGACY_SUPPORT=0 >build.log 2>&1 &&
+  emmake make -C lib install-static install-includes install-pc PREFIX="$stage" \
+    >>build.log 2>&1) || {
+  tail -n 40 libzstd-*/build.log >&2
+  exit 1
+}
+
 # Relocatable: the folder is copied from the cache to each build.
 rm -f "$stage"/lib/*.la
-sed -i 's|^prefix=.*|prefix=${pcfiledir}/../..|' "$stage"/lib/pkgconfig/*.pc
+sed -i -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e "s|$stage|\${prefix}|g" "$stage"/lib/pkgconfig/*.pc
 touch "$stage/.built-$key"
 rm -rf "$cached.tmp"
 cp -a "$stage" "$cached.tmp" && mv "$cached.tmp" "$cached"
