@@ -5,6 +5,7 @@
 # the build folder (and a cache outside it); find_package and pkg-config look only there, so
 # nothing of the host's own libraries can slip in.
 set(ZEPHYR_WASM_LIBS ${CMAKE_BINARY_DIR}/wasm-libs)
+set(ZEPHYR_WEB_DIR ${CMAKE_BINARY_DIR}/web)  # the page, ready for a web server
 execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/web/build-wasm-libs.sh ${ZEPHYR_WASM_LIBS}
                 RESULT_VARIABLE wasm_libs_result)
 if(NOT wasm_libs_result EQUAL 0)

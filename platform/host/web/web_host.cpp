@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ namespace {
 // The page's side, in page/zephyr-page.js.
 EM_JS(double, page_now_ms, (), { return performance.now(); });
 EM_ASYNC_JS(void, page_sleep, (double ms), { await Module['page'].sleep(ms); });
-EM_JS(void, page_present, (const uint8_t* rgba, int width, int height),
-      { Module['page'].present(rgba, width, height); });
+// The part of the frame (width x height) that changed: `w` x `h` pixels at x, y, row by row.
+EM_JS(void, page_present, (const uint8_t* rgba, int width, int height, int x, int y, int w, int h),
+      { Module['page'].present(rgba, width, height, x, y, w, h); });
 EM_JS(void, page_pointer, (int shown), { Module['page'].pointer(shown); });
 EM_JS(void, page_download, (const char* path, const char* name),
       { Module['page'].download(UTF8ToString(path), UTF8ToString(name)); });
@@ -40,13 +42,6 @@ constexpr int kVgaHz = 70;
 constexpr uint64_t kFrameMs = 1000 / kVgaHz;
 // A key poll that finds nothing sleeps at most this long; a key or a click wakes it sooner.
 constexpr uint64_t kIdleMs = 50;
-
-struct PictureKey {
-  uint32_t serial = 0;
-  uint8_t mode = 0;
-  uint64_t phase = 0;
-  bool operator==(const PictureKey&) const = default;
-};
 
 }  // namespace
 
@@ -108,7 +103,6 @@ class WebHost final : public Host {
     if (!TheSettings().shots.empty()) WriteShot(ShotFolder(), "exit", NowMs());
     endedAtMs = NowMs();
     exposed_ = true;
-    lastPresent_ = 0;
     presentedOnce_ = false;
     PresentIfDue();
     // As on DOS, the last screen stays: the page keeps the canvas and says the run is over.
@@ -196,16 +190,13 @@ class WebHost final : public Host {
     throw platform::ProgramEnd{124};
   }
 
-  PictureKey CurrentKey(uint64_t ms) const {
-    const platform::Machine& m = platform::TheMachine();
-    PictureKey key{m.frameSerial, m.videoMode, 0};
-    if (m.videoMode != platform::kModeGraphics) key.phase = ms * 70 / 1000 / 8;
-    return key;
+  bool PictureChanged(uint64_t ms) const {
+    return !cache_.valid || platform::ChangedBox(cache_, ms).has_value();
   }
 
   uint64_t NextDue(uint64_t now) const {
     uint64_t due = kNever;
-    if (exposed_ || !(CurrentKey(now) == shownKey_)) {
+    if (exposed_ || PictureChanged(now)) {
       due = std::max(now, lastPresent_ + kFrameMs);
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
       uint64_t phase = now * 70 / 1000 / 8 + 1;
@@ -217,22 +208,29 @@ class WebHost final : public Host {
 
   void PresentIfDue() {
     uint64_t now = NowMs();
-    PictureKey key = CurrentKey(now);
-    if (!exposed_ && key == shownKey_) return;
     if (presentedOnce_ && now < lastPresent_ + kFrameMs) return;
-    platform::RenderFrame(frame_, now);
-    rgba_.resize(frame_.pixels.size() * 4);
-    for (size_t i = 0; i < frame_.pixels.size(); ++i) {
-      uint32_t p = frame_.pixels[i];
-      rgba_[i * 4] = static_cast<uint8_t>(p >> 16);
-      rgba_[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
-      rgba_[i * 4 + 2] = static_cast<uint8_t>(p);
-      rgba_[i * 4 + 3] = 255;
+    if (!exposed_ && !PictureChanged(now)) return;
+    std::optional<platform::Box> changed = platform::RenderFrameChanges(frame_, cache_, now);
+    platform::Box box = changed ? *changed : platform::Box{};
+    if (exposed_) box = {0, frame_.width, 0, frame_.height};
+    if (box.x1 > box.x0 && box.y1 > box.y0) {
+      int w = box.x1 - box.x0, h = box.y1 - box.y0;
+      rgba_.resize(static_cast<size_t>(w) * h * 4);
+      uint8_t* out = rgba_.data();
+      for (int y = box.y0; y < box.y1; ++y) {
+        const uint32_t* row = &frame_.pixels[static_cast<size_t>(y) * frame_.width];
+        for (int x = box.x0; x < box.x1; ++x, out += 4) {
+          out[0] = static_cast<uint8_t>(row[x] >> 16);
+          out[1] = static_cast<uint8_t>(row[x] >> 8);
+          out[2] = static_cast<uint8_t>(row[x]);
+          out[3] = 255;
+        }
+      }
+      page_present(rgba_.data(), frame_.width, frame_.height, box.x0, box.y0, w, h);
     }
-    page_present(rgba_.data(), frame_.width, frame_.height);
+    // A frame that turned out the same still counts: the next look is a frame later.
     lastPresent_ = now;
     presentedOnce_ = true;
-    shownKey_ = key;
     exposed_ = false;
     UpdatePointer();
   }
@@ -250,8 +248,8 @@ class WebHost final : public Host {
   uint64_t lastPresent_ = 0;
   bool presentedOnce_ = false;
   bool exposed_ = true;
-  PictureKey shownKey_{};
   platform::Frame frame_;
+  platform::RenderCache cache_;
   std::vector<uint8_t> rgba_;
   bool pointerOver_ = false;
   bool pointerHidden_ = false;

@@ -35,7 +35,9 @@
   }
 
   // --- waits -----------------------------------------------------------------------------
+  let running = false;  // the module is ready for calls
   let wakeSleeper = null;
+  let holding = null, release = null;  // a check's hold on the program (hold() below)
   function wake() {
     if (wakeSleeper) wakeSleeper();
   }
@@ -45,7 +47,7 @@
   // smallest whole multiple at least as large as the picture, then linear down to it.
   const source = document.createElement('canvas');
   const prescaled = document.createElement('canvas');
-  let sourceImage = null;
+  let sourceImage = false;  // whether the program presented a frame yet
   let rectPtr = 0;
 
   function pictureRect(width, height) {
@@ -72,7 +74,7 @@
     const ctx = view.getContext('2d');
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, view.width, view.height);
-    if (!sourceImage || !Module._zephyr_picture_rect) return;
+    if (!sourceImage || !running) return;
     const r = pictureRect(view.width, view.height);
     const kx = Math.max(1, Math.ceil(r.w / source.width));
     const ky = Math.max(1, Math.ceil(r.h / source.height));
@@ -91,7 +93,7 @@
   new ResizeObserver(() => {
     if (sizeView()) {
       draw();
-      if (Module._zephyr_expose) Module._zephyr_expose();
+      if (running) Module._zephyr_expose();
     }
   }).observe(player);
 
@@ -194,20 +196,20 @@
         function done() {
           clearTimeout(timer);
           wakeSleeper = null;
-          resolve();
+          if (holding) holding.then(resolve); else resolve();
         }
         wakeSleeper = done;
       });
     },
-    present(rgba, width, height) {
+    present(rgba, width, height, x, y, w, h) {
       if (source.width !== width || source.height !== height) {
         source.width = width;
         source.height = height;
       }
-      sourceImage = new ImageData(
-          new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, width * height * 4).slice(),
-          width, height);
-      source.getContext('2d').putImageData(sourceImage, 0, 0);
+      const part = new ImageData(
+          new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, w * h * 4).slice(), w, h);
+      source.getContext('2d').putImageData(part, x, y);
+      sourceImage = true;
       draw();
       if (!page.firstFrameMs) {
         page.firstFrameMs = performance.now();  // since the page began to load
@@ -254,6 +256,19 @@
       const path = '/shots/' + name;
       return Module.FS.analyzePath(path).exists ? Module.FS.readFile(path) : null;
     },
+    // The program stays in the wait it is in (and the picture as it is) until release(): a
+    // check can then capture the player and know which frame it shows.
+    hold() {
+      if (!holding) holding = new Promise((resolve) => { release = resolve; });
+    },
+    release() {
+      if (holding) {
+        holding = null;
+        release();
+      }
+    },
+    // The frame on the player now, at the VGA's resolution (a PNG data URL).
+    frame: () => (sourceImage ? source.toDataURL('image/png') : null),
   };
   function stopTune() {
     if (audio.node) audio.node.port.postMessage({ type: 'close' });
@@ -304,7 +319,7 @@
   player.addEventListener('keydown', (e) => {
     unlockAudio();
     held.add(e.code);
-    if (!Module._zephyr_key || e.isComposing) return;
+    if (!running || e.isComposing) return;
     const action = Module.ccall('zephyr_key', 'number', ['string', 'string', 'number'],
                                 [e.code, e.key, modifiers(e)]);
     if (action !== 0) {
@@ -322,7 +337,7 @@
   player.addEventListener('blur', () => held.clear());
 
   function pointerAt(e) {
-    if (!Module._zephyr_pointer) return;
+    if (!running) return;
     const box = view.getBoundingClientRect();
     const x = Math.floor((e.clientX - box.left) * view.width / box.width);
     const y = Math.floor((e.clientY - box.top) * view.height / box.height);
@@ -339,7 +354,7 @@
   });
   view.addEventListener('pointerup', pointerAt);
   view.addEventListener('pointerleave', () => {
-    if (Module._zephyr_leave) Module._zephyr_leave();
+    if (running) Module._zephyr_leave();
   });
   view.addEventListener('contextmenu', (e) => e.preventDefault());
   soundNote.addEventListener('click', () => {
@@ -374,6 +389,9 @@
     page,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    onRuntimeInitialized: () => {
+      running = true;
+    },
     onAbort: (what) => {
       statusLine.textContent = 'The magazine stopped: ' + what;
     },
