@@ -4,6 +4,8 @@
 #   ./setup.sh              install, build, run the magazine (a window)
 #   ./setup.sh --deps-only  install what the build and the tests need, nothing more
 #   ./setup.sh --build-only install and build
+#   ./setup.sh --web-deps   install those and what the web build and its checks need too
+#                           (Emscripten, Debian's source tools, Chromium: run-web-tests.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,8 +18,8 @@ packages=(
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
   libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
   libflac-dev libssl-dev chromium
-  emscripten node-acorn dpkg-dev
 )
+[ "${1:-}" = "--web-deps" ] && packages+=(emscripten node-acorn dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,7 +32,7 @@ if ((${#missing[@]})); then
   $sudo apt-get update -q
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-[ "${1:-}" = "--deps-only" ] && exit 0
+[ "${1:-}" = "--deps-only" ] || [ "${1:-}" = "--web-deps" ] && exit 0
 
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"

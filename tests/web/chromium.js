@@ -95,8 +95,8 @@ class Browser {
     } else if (msg.method === 'Runtime.consoleAPICalled') {
       this.console.push(msg.params.args.map((a) => a.value ?? a.description).join(' '));
     } else if (msg.method === 'Runtime.exceptionThrown') {
-      this.console.push('exception: ' + JSON.stringify(msg.params.exceptionDetails.exception ??
-                                                       msg.params.exceptionDetails.text));
+      const d = msg.params.exceptionDetails;
+      this.console.push('exception: ' + (d.exception ? d.exception.description : d.text));
     }
   }
 
@@ -120,13 +120,19 @@ class Browser {
     return r.result.value;
   }
 
-  // Waits until `expression` is truthy; its value, or throws after `ms`.
+  // Waits until `expression` is truthy; its value, or throws after `ms`. An expression that
+  // throws (the page is still loading, say) counts as false.
   async until(expression, ms, what) {
     const end = Date.now() + ms;
+    let last = '';
     for (;;) {
-      const v = await this.evaluate(expression);
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what || expression}`);
+      try {
+        const v = await this.evaluate(expression);
+        if (v) return v;
+      } catch (e) {
+        last = ': ' + e.message;
+      }
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what || expression}${last}`);
       await new Promise((r) => setTimeout(r, 20));
     }
   }
