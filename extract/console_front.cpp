@@ -123,6 +123,8 @@ void ConsoleFront::Prepare(const std::string& name) {
     if (rc == 0 && (found.attributes & platform::kAttrDirectory)) {
       outputDirectory_ = p;
       if (outputDirectory_.empty() || outputDirectory_.back() != '\\') outputDirectory_ += '\\';
+      // On the host the folder is written below itself only, never through a link in it.
+      platform::AddWriteRoot(platform::ResolveDosName(p));
     } else if (static_cast<int>(masks_.size()) < kMaxMasks) {
       masks_.push_back(p);
     }

@@ -262,6 +262,7 @@ struct WriteTarget {
   Folder* folder = nullptr;
   std::string name;
   bool drive = false;
+  std::unique_ptr<Folder> own;  // a folder opened for this one operation
 };
 
 WriteTarget TargetOf(const std::string& path) {
@@ -278,10 +279,10 @@ WriteTarget TargetOf(const std::string& path) {
     t.folder = s.roots[best].get();
     t.name = path.substr(best.size() + (best.back() == '/' ? 0 : 1));
   } else {
-    std::string parent = ParentOf(path);
-    if (!s.roots.count(parent))
-      if (auto folder = OpenFolder(parent)) s.roots[parent] = std::move(folder);
-    if (s.roots.count(parent)) t.folder = s.roots[parent].get();
+    // Opened afresh each time, never kept as a root: what one write opened must not decide
+    // where a later one may go.
+    t.own = OpenFolder(ParentOf(path));
+    t.folder = t.own.get();
     t.name = path.substr(path.find_last_of('/') + 1);
   }
   return t;
@@ -318,6 +319,8 @@ Folder* DriveFolder() {
 }
 
 void AddWriteRoot(const std::string& hostFolder) {
+  // Drive C: is the magazine's only folder; a folder below it keeps the drive's journal.
+  if (!State().hostPaths) return;
   std::string root = hostFolder;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   auto& roots = State().roots;

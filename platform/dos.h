@@ -101,6 +101,8 @@ void SetDriveFolder(const std::string& hostFolder);
 // 8.3 as DOS stores them, and a name DOS cannot store is refused (Path Not Found). A file the
 // program holds open is never replaced (Access Denied), whatever name it is given.
 Folder* DriveFolder();
+// With host paths on (zunzip), an output folder the user named: a link to it is followed (the
+// user's choice), none below it. Without host paths every file stays on drive C:.
 void AddWriteRoot(const std::string& hostFolder);
 
 // Memory blocks from DOS's free memory (a fixed pool, 400 KiB unless the host sets another

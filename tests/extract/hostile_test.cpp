@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -243,6 +244,44 @@ TEST_F(HostileInMagazine, AHeaderCutInItsNameEndsWithTheDamagedHeaderStopAndNoFi
   archive.insert(archive.end(), record.begin(), record.begin() + 34);
   EXPECT_EQ(Extract(archive), "exit 0");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"NEXT.TXT", "T.ZIP"}));
+}
+
+// zunzip's old form on the host (--dos): an output folder outside the current one, with links
+// planted in it. Nothing is written through them, and nothing outside the folder changes.
+TEST_F(HostileInMagazine, PlantedLinksInAHostOutputFolderAreReplacedNeverFollowed) {
+  namespace fs = std::filesystem;
+  std::string out = MakeScratchDir(), outside = MakeScratchDir();
+  WriteFile(outside + "/victim.txt", "precious");
+  WriteFile(outside + "/hard.txt", "linked from inside");
+  fs::create_symlink(outside + "/victim.txt", out + "/LINK.TXT");
+  fs::create_symlink(outside + "/created.txt", out + "/DANGLE.TXT");
+  fs::create_hard_link(outside + "/hard.txt", out + "/HARD.TXT");
+  fs::create_directory_symlink(outside, out + "/LINKDIR");
+  auto member = [](const std::string& name) {
+    return Member(name, 0, CrcOf(Text("archive")), Text("archive"), 7);
+  };
+  platform::AllowHostPaths(true);
+  char program[] = "zunzip", folder[256];
+  std::snprintf(folder, sizeof folder, "%s", out.c_str());
+  char* argv[] = {program, program, folder};
+  platform::SetProgramParameters(3, argv);
+  std::string ended =
+      Extract(RawArchive({member("LINK.TXT"), member("DANGLE.TXT"), member("HARD.TXT"),
+                          member("LINKDIR/PWN.TXT"), member("linkdir/pwn2.txt"), kNext}),
+              "yyy");
+  platform::AllowHostPaths(false);
+  EXPECT_EQ(ended, "");
+  EXPECT_EQ(ReadFile(outside + "/victim.txt"), Text("precious"));
+  EXPECT_EQ(ReadFile(outside + "/hard.txt"), Text("linked from inside"));
+  EXPECT_FALSE(fs::exists(outside + "/created.txt"));
+  EXPECT_FALSE(fs::exists(outside + "/PWN.TXT"));
+  EXPECT_FALSE(fs::exists(outside + "/pwn2.txt"));
+  for (const char* name : {"LINK.TXT", "DANGLE.TXT", "HARD.TXT"}) {
+    EXPECT_FALSE(fs::is_symlink(out + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(out + "/" + name), Text("archive")) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(out + "/LINKDIR"));
+  EXPECT_EQ(ReadFile(out + "/NEXT.TXT"), Text("next"));
 }
 
 // Every byte of member data in the gallery's own archive, one bit flipped: whatever the
