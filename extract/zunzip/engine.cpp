@@ -74,7 +74,12 @@ class NoOutput : public MemberOutput {
 class DataOutput : public MemberOutput {
  public:
   explicit DataOutput(FrontIo& io) : io_(io) {}
-  bool Write(std::span<const uint8_t> bytes) override { return io_.Data(bytes); }
+  bool Write(std::span<const uint8_t> bytes) override {
+    if (io_.Data(bytes)) return true;
+    error = errno;
+    return false;
+  }
+  int error = 0;
 
  private:
   FrontIo& io_;
@@ -281,6 +286,10 @@ void Engine::Decode(Task& t, std::unique_ptr<extract::zip::StdioArchive>& file,
   if (t.kind == TaskKind::kPipe) {
     DataOutput out(io_);
     t.result = DecodeMember(*file, *t.entry, out, d);
+    if (t.result.outcome == Outcome::kWriteFailed) {
+      t.result.detail = std::string("standard output: ") + std::strerror(out.error);
+      if (out.error == ENOSPC) t.fs = FsStatus::kNoSpace;
+    }
     return;
   }
   t.fs = t.tree->Begin(t.target, &t.pending);
@@ -495,7 +504,8 @@ void Engine::Take(Task& t) {
       std::string path;
       Decode(t, file, path);  // on this thread: the bytes go out as they come
       if (t.result.outcome != Outcome::kOk)
-        Fail(t, CodeFor(t.result.outcome, 0), "incomplete", t.result.detail);
+        Fail(t, t.fs == FsStatus::kNoSpace ? kExitDiskFull : CodeFor(t.result.outcome, 0),
+             "incomplete", t.result.detail);
       else
         ++job.done;
       return;

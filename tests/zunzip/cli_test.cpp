@@ -2,6 +2,7 @@
 // made here (by Debian's zip and 7zz where they make the case, byte by byte where a field must
 // be set), and what hostile archives get.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -129,6 +130,13 @@ TEST_F(ZunzipCli, PipeWritesTheMembersBytesAndNothingElse) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, S(a) + S(b));
   EXPECT_EQ(Tree(dir_).size(), 1u);
+  // A full disk under standard output is exit 50, as for files.
+  if (Exists("/dev/full")) {
+    std::string command =
+        std::string("cd '") + dir_ + "' && '" + ZUNZIP + "' -p p.zip a.txt >/dev/full 2>/dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 50) << status;
+  }
 }
 
 // --- where files go, and when they replace others -----------------------------------------
