@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -40,6 +41,13 @@ void Put(ChildOutput& out, std::string_view bytes) {
   }
 }
 
+// A message of failure: on the screen as DOS printed it, and on standard error, which outlives
+// the window.
+void Fail(ChildOutput& out, const std::string& message) {
+  Put(out, message + "\r\n");
+  ReportOnStandardError("COMMAND.COM: " + message);
+}
+
 std::string UpperCase(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -67,7 +75,7 @@ void TypeFile(ChildOutput& out, const std::string& name) {
   SetFileMode(0x40);
   int rc = OpenFile(f, name, 1);
   if (rc != 0) {
-    Put(out, "File not found - " + UpperCase(name) + "\r\n");
+    Fail(out, "File not found - " + UpperCase(name));
     return;
   }
   char buffer[4096];
@@ -90,13 +98,13 @@ void TypeFile(ChildOutput& out, const std::string& name) {
 void CopyFile(ChildOutput& out, const std::string& from, const std::string& to) {
   DosFile src, dst;
   if (OpenFile(src, from, 1) != 0) {
-    Put(out, "File not found - " + UpperCase(from) + "\r\n");
+    Fail(out, "File not found - " + UpperCase(from));
     Put(out, "        0 file(s) copied\r\n");
     return;
   }
   if (CreateFile(dst, to, 1) != 0) {
     CloseFile(src);
-    Put(out, "File creation error - " + UpperCase(to) + "\r\n");
+    Fail(out, "File creation error - " + UpperCase(to));
     Put(out, "        0 file(s) copied\r\n");
     return;
   }
@@ -114,10 +122,13 @@ void CopyFile(ChildOutput& out, const std::string& from, const std::string& to) 
   CloseFile(dst);
   if (!ok) {
     DeleteFile(to);
-    Put(out, "Insufficient disk space\r\n        0 file(s) copied\r\n");
+    Fail(out, "Insufficient disk space");
+    Put(out, "        0 file(s) copied\r\n");
     return;
   }
   Put(out, "        1 file(s) copied\r\n");
+  // Where the copy landed, for a reader who has to find it outside the magazine.
+  ReportOnStandardError("copied " + from + " to " + FullHostPath(to));
 }
 
 }  // namespace
@@ -135,9 +146,9 @@ int RunCommandInterpreter(const std::string& tail) {
   } else if (verb == "COPY" && words.size() == 4) {
     CopyFile(out, words[2], words[3]);
   } else if (verb == "TYPE" || verb == "COPY") {
-    Put(out, "Required parameter missing\r\n");
+    Fail(out, "Required parameter missing");
   } else {
-    Put(out, "Bad command or file name\r\n");
+    Fail(out, "Bad command or file name");
   }
   SetFileMode(savedMode);
   return 0;

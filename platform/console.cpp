@@ -225,6 +225,13 @@ void WriteLine(std::string_view text) {
   WriteText("\r\n");
 }
 
+void WriteFailureLine(std::string_view text, std::string_view detail) {
+  WriteLine(text);
+  std::string message(text);
+  if (!detail.empty()) message += std::string(" (") + std::string(detail) + ")";
+  ReportOnStandardError(message);
+}
+
 void FlushOutput() {
   if (State().terminal) terminal::Flush();
 }

@@ -35,6 +35,9 @@ void WriteText(std::string_view text);  // CP437 bytes
 void WriteChar(uint8_t ch);
 void WriteNumber(long value, int width = 0);  // right-aligned in `width` columns
 void WriteLine(std::string_view text = {});   // text, then a line end
+// A failure the reader is shown: the line as WriteLine writes it, and the same on standard
+// error with `detail` (what failed, where) added, since the window closes with the program.
+void WriteFailureLine(std::string_view text, std::string_view detail = {});
 void FlushOutput();
 
 // Line input with echo (Backspace edits, Enter ends). ReadNumber skips blanks and line ends,

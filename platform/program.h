@@ -2,6 +2,7 @@
 // the entry point catches, so files are closed on the way and the music can be stopped there.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -10,6 +11,14 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void EndProgram(int code);
+
+// The program's name for its messages on standard error ("zephyr", "zunzip").
+void SetProgramName(std::string_view name);
+// "NAME: MESSAGE" on standard error: the window closes with the program, and a failure it
+// showed must still be readable where the program was started.
+void ReportOnStandardError(std::string_view message);
+// The full host path that a DOS name of drive C: stands for, for such messages.
+std::string FullHostPath(const std::string& dosName);
 // "Runtime error NNN at PLACE." on the console, then the end with that code.
 [[noreturn]] void RuntimeError(int code, const std::string& place);
 

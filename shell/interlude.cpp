@@ -7,6 +7,7 @@
 #include "platform/video.h"
 #include "screens/crunched_screen.h"
 #include "screens/graphics.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 
 namespace shell {
@@ -44,9 +45,7 @@ void RestartMainTune() {
   int status = 0;
   platform::MusicVolume(255, 255, 255, 255);
   platform::MusicStart(status, SoundDevice, 10000, 0, 4, "MUSIC.mod");
-  if (status == platform::kMusicCannotLoad) platform::WriteLine("ERROR IN MUSIC FILE");
-  if (status == platform::kMusicAlreadyPlaying) platform::WriteLine("Already playing");
-  if (status == platform::kMusicOutOfMemory) platform::WriteLine("Out of memory");
+  ReportMusicFailure(status, "MUSIC.mod");
   screens::ShowPicture(assets::kMenuPicture);
 }
 
@@ -62,7 +61,7 @@ void Interlude() {
     // With no memory for the advertisement's tune the notice stands for a moment and the
     // menu comes back in its own mode and picture, with the main tune restarted where it
     // was playing, instead of leaving the menu to draw into a text screen.
-    platform::WriteLine("Out of memory");
+    ReportMusicFailure(status, "MUSIC2.mod");
     platform::WaitMs(1000);
   } else {
     BlinkDoneUntilKey();

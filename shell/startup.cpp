@@ -1,6 +1,8 @@
 // Start-up and the sound set-up screen.
 #include "shell/startup.h"
 
+#include <string>
+
 #include "assets/assets.h"
 #include "gallery/cleanup.h"
 #include "platform/console.h"
@@ -25,24 +27,24 @@ void WriteLabel(int row, const char* label) {
   platform::WriteLine(label);
 }
 
-// Reports a failed start of the main tune under the labels; true when it failed.
-bool ReportMusicFailure(int status) {
+}  // namespace
+
+bool ReportMusicFailure(int status, const char* fileName) {
+  std::string tune = std::string("the tune ") + platform::FullHostPath(fileName);
   switch (status) {
     case platform::kMusicCannotLoad:
-      platform::WriteLine("ERROR IN MUSIC FILE");
+      platform::WriteFailureLine("ERROR IN MUSIC FILE", tune + " is missing or not a module");
       return true;
     case platform::kMusicAlreadyPlaying:
-      platform::WriteLine("Already playing");
+      platform::WriteFailureLine("Already playing", tune);
       return true;
     case platform::kMusicOutOfMemory:
-      platform::WriteLine("Out of memory");
+      platform::WriteFailureLine("Out of memory", "no DOS memory left for " + tune);
       return true;
     default:
       return false;
   }
 }
-
-}  // namespace
 
 void Start() {
   gallery::FinishInterruptedVisit();  // a visit cut short by a killed run
@@ -81,7 +83,7 @@ void Start() {
   int status = 0;
   platform::MusicVolume(255, 255, 255, 255);
   platform::MusicStart(status, SoundDevice, 10000, 0, 4, "MUSIC.mod");
-  if (ReportMusicFailure(status)) platform::EndProgram(0);
+  if (ReportMusicFailure(status, "MUSIC.mod")) platform::EndProgram(0);
   MenuPassCount = 1;
   MainMenu();
 }

@@ -92,6 +92,7 @@ int RunProgram(int argc, char** argv, const Program& program) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kExitBadSetting;
   }
+  platform::SetProgramName(program.name);
   platform::SetProgramParameters(argc, argv);
   if (settings.dosMemory != 0) platform::SetDosMemoryBytes(settings.dosMemory);
   platform::SetCommandInterpreterPresent(settings.commandInterpreter);
