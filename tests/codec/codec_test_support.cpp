@@ -168,11 +168,20 @@ Outcome Drive(const RunFunction& run, const Bytes& input, const Split& split) {
   size_t given = 0;
   size_t idle = 0;
   const size_t kWholeOut = 1 << 20;
+  // The whole-output block is one caller's buffer used again for every call (as a caller's
+  // would be); a fresh megabyte a call made a one-byte input split crawl under ASan.
+  std::unique_ptr<uint8_t[]> whole;
   for (;;) {
     // A block of exactly the buffer's size, left uninitialised as a caller's would be.
     size_t outSize = NextSize(split.output, rng, kWholeOut);
-    std::unique_ptr<uint8_t[]> out(new uint8_t[outSize]);
-    s.next_out = out.get();
+    std::unique_ptr<uint8_t[]> fresh;
+    if (outSize == kWholeOut) {
+      if (!whole) whole.reset(new uint8_t[kWholeOut]);
+    } else {
+      fresh.reset(new uint8_t[outSize]);
+    }
+    uint8_t* out = outSize == kWholeOut ? whole.get() : fresh.get();
+    s.next_out = out;
     s.avail_out = outSize;
     const uint8_t* inBefore = s.next_in;
     size_t availBefore = s.avail_in;
@@ -180,7 +189,7 @@ Outcome Drive(const RunFunction& run, const Bytes& input, const Split& split) {
     Status st = run(s);
     size_t produced = outSize - s.avail_out;
     size_t consumed = static_cast<size_t>(s.next_in - inBefore);
-    if (s.avail_out > outSize || s.next_out != out.get() + produced) {
+    if (s.avail_out > outSize || s.next_out != out + produced) {
       outcome.fault = "output pointers out of step";
     } else if (consumed > availBefore || s.avail_in != availBefore - consumed) {
       outcome.fault = "input pointers out of step";
@@ -191,7 +200,7 @@ Outcome Drive(const RunFunction& run, const Bytes& input, const Split& split) {
       outcome.status = st;
       return outcome;
     }
-    outcome.output.insert(outcome.output.end(), out.get(), out.get() + produced);
+    outcome.output.insert(outcome.output.end(), out, out + produced);
     idle = (produced || consumed) ? 0 : idle + 1;
     if (idle > 8) {
       outcome.fault = "no progress";
