@@ -2,6 +2,7 @@
 // program), and the saved game's copy says where it landed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -58,7 +59,12 @@ TEST_P(Failures, AreOnStandardErrorToo) {
   std::string expected = c.message;
   if (size_t at = expected.find("{}"); at != std::string::npos)
     expected.replace(at, 2, std::filesystem::absolute(run.folder()).lexically_normal().string());
-  EXPECT_NE(run.stderrText().find("zephyr: " + expected + "\n"), std::string::npos)
+  // DOS names are found without regard to case, and a missing one is named as DOS would make it.
+  auto lower = [](std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  EXPECT_NE(lower(run.stderrText()).find(lower("zephyr: " + expected + "\n")), std::string::npos)
       << run.stderrText();
   if (!c.shown.empty()) {
     bool seen = false;
