@@ -63,6 +63,8 @@ bool ReadSettings(const std::function<const char*(const char*)>& lookup, Setting
   if (std::string none = text("ZEPHYR_NO_COMMAND_COM"); !none.empty() && none != "0")
     settings.commandInterpreter = false;
   settings.videoDriverNamed = lookup("SDL_VIDEODRIVER") != nullptr;
+  settings.dataHome = text("XDG_DATA_HOME");
+  settings.home = text("HOME");
   return true;
 }
 
@@ -93,6 +95,10 @@ int RunProgram(int argc, char** argv, const Program& program) {
     return kExitBadSetting;
   }
   platform::SetProgramName(program.name);
+  if (program.prepare && !program.prepare(settings, error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return 2;
+  }
   platform::SetProgramParameters(argc, argv);
   if (settings.dosMemory != 0) platform::SetDosMemoryBytes(settings.dosMemory);
   platform::SetCommandInterpreterPresent(settings.commandInterpreter);

@@ -33,6 +33,8 @@ struct Settings {
   uint32_t dosMemory = 0;          // ZEPHYR_DOS_MEMORY: DOS's free memory in bytes (0: default)
   bool commandInterpreter = true;  // ZEPHYR_NO_COMMAND_COM=1 runs without C:\COMMAND.COM
   bool videoDriverNamed = false;   // SDL_VIDEODRIVER names the video driver to use
+  std::string dataHome;            // XDG_DATA_HOME: the user's data folders (empty: unset)
+  std::string home;                // HOME
 };
 
 // Reads the settings through `lookup` (getenv for a real run). False, with the reason in
@@ -71,6 +73,9 @@ struct Program {
   const char* name;           // for messages on standard error ("zephyr: ...")
   HostFactory makeHost;       // MakeMagazineHost, MakeHeadlessHost, MakeTerminalHost, ...
   std::function<int()> main;  // the program itself; its return value is the exit code
+  // Run after the settings are read and before the machine starts (zephyr finds its data
+  // folder); false, with the reason in `error`, ends the program with exit code 2.
+  std::function<bool(const Settings& settings, std::string& error)> prepare = nullptr;
 };
 
 // The one entry point: reads the settings (exit code 64 for one that cannot be used), takes
