@@ -609,7 +609,10 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
       closedir(d);
     }
     SortAsDirectory(dir, names);
-    for (const std::string& n : names) add(n);
+    // A link whose target is missing is found by its name only: a search lists files.
+    struct stat st;
+    for (const std::string& n : names)
+      if (::stat((dir + "/" + n).c_str(), &st) == 0) add(n);
   }
   std::reverse(found->begin(), found->end());
   record.pending = found;

@@ -92,10 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.status == extract::Status::kOutputFailed) return 0;
     if (x.FlushOutput(out) != 0) return 0;
     if (static_cast<uint64_t>(r.bytesWritten) != out.Written() || r.crc != out.Crc()) std::abort();
-    if (rule == extract::DataEndRule::kStop && x.Header().uncompressedSize >= 0 &&
-        x.Header().method >= 2 &&
-        out.Written() > static_cast<uint64_t>(x.Header().uncompressedSize))
-      std::abort();  // a reduced member: nothing past the declared size
+    // Whatever the method and the rule: nothing past the declared size.
+    if (out.Written() > static_cast<uint32_t>(x.Header().uncompressedSize)) std::abort();
   }
   return 0;
 }

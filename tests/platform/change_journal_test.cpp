@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/dos_names.h"
@@ -134,6 +135,19 @@ TEST_F(Journal, UndoPutsTheFolderBackEntryForEntry) {
   EXPECT_EQ(Write("LINK.ANS", "after the visit"), 0);
   EXPECT_FALSE(fs::is_symlink(drive_ + "/LINK.ANS"));
   EXPECT_EQ(ChecksummedListing(outside_), outsideBefore);
+}
+
+// The gallery's search lists files: a planted link whose target is missing is not one, though
+// the extractor's look-up of that very name finds the entry (and asks before replacing it).
+TEST_F(Journal, ASearchListsADanglingLinkOnlyByItsName) {
+  std::vector<std::string> listed;
+  platform::SearchRecord r;
+  for (int rc = platform::FindFirst("*.ANS", platform::kAttrArchive, r); rc == 0;
+       rc = platform::FindNext(r))
+    listed.push_back(r.name);
+  EXPECT_EQ(listed, std::vector<std::string>{"LINK.ANS"});
+  EXPECT_EQ(platform::FindFirst("DANGLE.ANS", platform::kAttrAny, r), 0);
+  platform::FindClose(r);
 }
 
 // A run killed in the middle of a visit (here a child that ends without its clean-up) leaves
