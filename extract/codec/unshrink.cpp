@@ -143,6 +143,88 @@ int UnshrinkDecoder::DecodeString(int code) {
   return top + 1;
 }
 
+// One code as it came: the escape, a code out of range, or a string to write and an entry
+// to make.
+void UnshrinkDecoder::TakeCode(int code) {
+  if (code == kEscape) {
+    phase_ = Phase::kEscape;
+    return;
+  }
+  if (code > kTableSize - 1) {
+    Finish(Status::kInvalidCode);
+    return;
+  }
+  int at = position_;
+  int length = DecodeString(code);
+  if (length < 0) {
+    Finish(Status::kStackOverflow);
+    return;
+  }
+  first_ = history_[at];
+  position_ += length;
+  int made = AddCodeEntry(previous_, first_);
+  // The new entry's string is the previous one and this one's first byte: side by side in the
+  // history, unless it was forgotten in between.
+  if (made >= 0 && stable_[made] && previousAt_ >= 0 && at - previousAt_ + 1 <= kLongestString) {
+    cachedAt_[made] = previousAt_;
+    cachedLength_[made] = static_cast<uint16_t>(at - previousAt_ + 1);
+  }
+  if (code >= kFirstFree && stable_[code] && entries_[code].prefix != kNone &&
+      cachedAt_[code] < 0) {
+    cachedAt_[code] = at;
+    cachedLength_[code] = static_cast<uint16_t>(length);
+  }
+  previous_ = code;
+  previousAt_ = at;
+}
+
+// Codes while the input holds a whole one and the history neither wraps nor waits to be
+// drained: the bit buffer in locals, filled eight bytes at a time. The data's end, the
+// history's turns and the output are the general loop's.
+void UnshrinkDecoder::FastCodes(StreamBuffers& s) {
+  uint64_t bits = 0, taken = 0;
+  int count = 0;
+  in_.Export(bits, count, taken);
+  const uint8_t* in = s.next_in;
+  const uint8_t* const start = in;
+  const uint8_t* const end = in + s.avail_in;
+  while (phase_ == Phase::kCode && position_ + kLongestString <= kHistorySize &&
+         position_ - pending_ < kDrainAt) {
+    if (count < width_) {
+      if (end - in >= 8) {
+        // The bits above the count are the next bytes' own: loading them again changes
+        // nothing.
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        bits |= word << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+      } else {
+        while (count <= 56 && in < end) {
+          bits |= static_cast<uint64_t>(*in++) << count;
+          count += 8;
+        }
+        if (count < width_) break;
+      }
+    }
+    int code = static_cast<int>(bits & ((1u << width_) - 1));
+    bits >>= width_;
+    count -= width_;
+    taken += static_cast<uint64_t>(width_);
+    TakeCode(code);
+  }
+  // Whole bytes loaded but not needed go back to the input (only this call's own).
+  int back = std::min<int>(count / 8, static_cast<int>(in - start));
+  in -= back;
+  count -= 8 * back;
+  bits &= count == 0 ? 0 : ~uint64_t{0} >> (64 - count);
+  in_.Import(bits, count, taken);
+  size_t used = static_cast<size_t>(in - start);
+  s.next_in = in;
+  s.avail_in -= used;
+  s.total_in += used;
+}
+
 Status UnshrinkDecoder::Run(StreamBuffers& s) {
   for (;;) {
     switch (phase_) {
@@ -173,6 +255,10 @@ Status UnshrinkDecoder::Run(StreamBuffers& s) {
             previousAt_ = -1;
           }
         }
+        FastCodes(s);
+        if (phase_ != Phase::kCode || position_ + kLongestString > kHistorySize ||
+            position_ - pending_ >= kDrainAt)
+          break;
         BitInput::Fill f = in_.Need(s, width_);
         if (f == BitInput::Fill::kNeedInput) {
           Drain(s);
@@ -182,38 +268,7 @@ Status UnshrinkDecoder::Run(StreamBuffers& s) {
           Finish(Status::kDone);
           break;
         }
-        int code = static_cast<int>(in_.Take(width_));
-        if (code == kEscape) {
-          phase_ = Phase::kEscape;
-          break;
-        }
-        if (code > kTableSize - 1) {
-          Finish(Status::kInvalidCode);
-          break;
-        }
-        int at = position_;
-        int length = DecodeString(code);
-        if (length < 0) {
-          Finish(Status::kStackOverflow);
-          break;
-        }
-        first_ = history_[at];
-        position_ += length;
-        int made = AddCodeEntry(previous_, first_);
-        // The new entry's string is the previous one and this one's first byte: side by side
-        // in the history, unless it was forgotten in between.
-        if (made >= 0 && stable_[made] && previousAt_ >= 0 &&
-            at - previousAt_ + 1 <= kLongestString) {
-          cachedAt_[made] = previousAt_;
-          cachedLength_[made] = static_cast<uint16_t>(at - previousAt_ + 1);
-        }
-        if (code >= kFirstFree && stable_[code] && entries_[code].prefix != kNone &&
-            cachedAt_[code] < 0) {
-          cachedAt_[code] = at;
-          cachedLength_[code] = static_cast<uint16_t>(length);
-        }
-        previous_ = code;
-        previousAt_ = at;
+        TakeCode(static_cast<int>(in_.Take(width_)));
         break;
       }
       case Phase::kEscape: {

@@ -37,6 +37,8 @@ class UnshrinkDecoder {
   void ClearLeafCodes();
   void ForgetHistory();
   int DecodeString(int code);
+  void TakeCode(int code);
+  void FastCodes(StreamBuffers& s);
   bool Drain(StreamBuffers& s);  // true when nothing is left pending
   void Finish(Status status) {
     phase_ = Phase::kFinish;

@@ -28,8 +28,9 @@ if ((${#need[@]})); then
 fi
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZEPHYR_BUILD_SDL=OFF \
-  -DZEPHYR_BUILD_TESTS=OFF -DZEPHYR_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target zunzip zpack -j"$(nproc)" >/dev/null
+  -DZEPHYR_BUILD_TESTS=OFF -DZEPHYR_BUILD_BENCH=OFF -DZEPHYR_WARNINGS_AS_ERRORS=OFF >/dev/null
+cmake --build "$build" --target zunzip zpack -j"$(nproc)" >"$build/zbench-build.log" 2>&1 ||
+  { tail -n 30 "$build/zbench-build.log"; exit 1; }
 zunzip=$build/bin/zunzip
 zpack=$build/bin/zpack
 work=$(mktemp -d)
