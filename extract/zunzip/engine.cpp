@@ -105,10 +105,16 @@ const char* Verb(const Entry& e, TaskKind kind) {
   }
 }
 
+// A member's name in a message: a hostile name of thousands of bytes is cut.
+std::string Shown(const std::string& name) {
+  if (name.size() <= 300) return Printable(name);
+  return Printable(name.substr(0, 300)) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
 std::string MemberLine(const char* verb, const std::string& name) {
   std::string v = verb;
   if (v.size() < 11) v.insert(0, 11 - v.size(), ' ');
-  return v + ": " + Printable(name);
+  return v + ": " + Shown(name);
 }
 
 int CodeFor(Outcome o, int write_error) {
@@ -371,7 +377,7 @@ void Engine::Fail(Task& t, int code, const std::string& what, const std::string&
             what + "\n");
     progress_shown_ = false;
   }
-  io_.Err("zunzip: " + Printable(t.job->path) + ": " + Printable(name) + ": " + what + ": " + why +
+  io_.Err("zunzip: " + Printable(t.job->path) + ": " + Shown(name) + ": " + what + ": " + why +
           "\n");
 }
 
@@ -484,7 +490,7 @@ void Engine::Take(Task& t) {
       Raise(code_, t.reason_code);
       Raise(job.code, t.reason_code);
       job.member_failed = true;
-      io_.Err("zunzip: " + Printable(job.path) + ": " + Printable(t.entry->name) +
+      io_.Err("zunzip: " + Printable(job.path) + ": " + Shown(t.entry->name) +
               ": skipped: " + t.reason + "\n");
       return;
     case TaskKind::kTest:

@@ -12,6 +12,11 @@ OutputName MakeOutputName(std::string_view name, bool junk_paths) {
       return r;
     }
   }
+  // No system path is longer, and deeper names would only cost time folder by folder.
+  if (name.size() > kLongestName) {
+    r.refused = "its name is longer than " + std::to_string(kLongestName) + " bytes";
+    return r;
+  }
   bool folder = !name.empty() && name.back() == '/';
   // As unzip does: "C:" and leading slashes are taken off, the rest is kept relative.
   if (name.size() >= 2 && name[1] == ':' &&
@@ -29,12 +34,21 @@ OutputName MakeOutputName(std::string_view name, bool junk_paths) {
     size_t slash = name.find('/', start);
     if (slash == std::string_view::npos) slash = name.size();
     std::string_view part = name.substr(start, slash - start);
+    if (part.size() > kLongestComponent) {
+      r.refused =
+          "a part of its name is longer than " + std::to_string(kLongestComponent) + " bytes";
+      return r;
+    }
     if (part == "..") {
       r.refused = "its name leads out of the folder (\"..\")";
       return r;
     }
     if (!part.empty() && part != ".") parts.push_back(part);
     start = slash + 1;
+  }
+  if (parts.size() > kDeepestName) {
+    r.refused = "its name is more than " + std::to_string(kDeepestName) + " folders deep";
+    return r;
   }
   if (parts.empty()) {
     if (!folder) r.refused = "its name is empty";

@@ -2,10 +2,17 @@
 // is shown. A name is written as stored (no case folding, no 8.3 rules); what cannot be a safe
 // relative path is refused with the reason.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zunzip {
+
+inline constexpr size_t kLongestName = 4095;      // a Linux path
+inline constexpr size_t kLongestComponent = 255;  // a Linux file name
+// Each folder on the way is opened from the output folder down (no link followed), so a name
+// thousands of folders deep would cost seconds; no real archive goes near this.
+inline constexpr size_t kDeepestName = 128;
 
 struct OutputName {
   std::string path;       // relative, '/' between folders; a folder ends in '/'

@@ -422,9 +422,25 @@ TEST_F(ZunzipCli, HostileNamesStayInsideTheFolder) {
   Write(Path("elsewhere/target.txt"), std::string("keep"));
   std::filesystem::create_symlink("../elsewhere/target.txt", Path("out/replace.txt"));
   const std::vector<BuildMember> hostile = {
-      Stored("../evil.txt", ToBytes("e")),      Stored("/abs/root.txt", ToBytes("r")),
+      Stored("../evil.txt", ToBytes("e")), Stored("/abs/root.txt", ToBytes("r")),
       Stored("link/through.txt", ToBytes("t")), Stored("replace.txt", ToBytes("new")),
-      Stored("esc\x1B[2J.txt", ToBytes("x")),   Stored("h.zip", ToBytes("not the archive"))};
+      Stored("esc\x1B[2J.txt", ToBytes("x")), Stored("h.zip", ToBytes("not the archive")),
+      // 20,000 folders deep, and one name longer than a file name may be: refused at once.
+      Stored(
+          [] {
+            std::string n;
+            for (int i = 0; i < 20000; ++i) n += "a/";
+            return n + "f";
+          }(),
+          ToBytes("d")),
+      Stored(std::string(300, 'n'), ToBytes("l")),
+      Stored(
+          [] {
+            std::string n;
+            for (int i = 0; i < 200; ++i) n += "b/";
+            return n + "f";
+          }(),
+          ToBytes("d"))};
   Archive("h.zip", hostile);
   const std::string archive = Read(Path("h.zip"));
   RunResult r = Zunzip(dir_, {"-o", "-d", "out", "h.zip"});
@@ -435,6 +451,11 @@ TEST_F(ZunzipCli, HostileNamesStayInsideTheFolder) {
   EXPECT_EQ(Read(Path("out/replace.txt")), "new") << "the link is replaced by the file";
   EXPECT_EQ(Read(Path("out/abs/root.txt")), "r");
   EXPECT_FALSE(Exists(Path("out/esc\x1B[2J.txt")));
+  EXPECT_FALSE(Exists(Path("out/a")));
+  EXPECT_NE(r.err.find("longer than 4095 bytes"), std::string::npos);
+  EXPECT_NE(r.err.find("longer than 255 bytes"), std::string::npos);
+  EXPECT_NE(r.err.find("more than 128 folders deep"), std::string::npos);
+  EXPECT_FALSE(Exists(Path("out/b")));
   EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << "an escape reached the terminal";
   // The archive itself is never the file written over.
   RunResult self = Zunzip(dir_, {"-o", "h.zip", "h.zip"});
