@@ -137,6 +137,17 @@ class Browser {
     }
   }
 
+  // A key pressed and let go, as the keyboard sends it: `key` and `code` as in KeyboardEvent,
+  // `text` what it types (if anything), `vk` the Windows key code.
+  async key(key, code, vk, text) {
+    const down = { type: text ? 'keyDown' : 'rawKeyDown', key, code, windowsVirtualKeyCode: vk,
+                   nativeVirtualKeyCode: vk };
+    if (text) down.text = down.unmodifiedText = text;
+    await this.page('Input.dispatchKeyEvent', down);
+    await this.page('Input.dispatchKeyEvent',
+                    { type: 'keyUp', key, code, windowsVirtualKeyCode: vk, nativeVirtualKeyCode: vk });
+  }
+
   async click(x, y) {
     for (const type of ['mousePressed', 'mouseReleased'])
       await this.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });

@@ -45,6 +45,28 @@ const visits = [
     sound: 'none',
   },
   {
+    // The ANSI gallery unpacks into the page's in-memory folder; the run ends inside it, and
+    // the folder must be the disk as it came.
+    name: 'silent-gallery',
+    script: 'wait 300\ntype 3\\n\nwait 400\nkey Down Down Down Down\nkey Enter\nwait 600\n' +
+            'shot ask\nwait 300\ntype y\\n\nwait 1800\nshot art\nwait 600\n',
+    shots: ['ask', 'art'],
+    capture: 'art',
+    sound: 'none',
+    diskAfter: true,
+  },
+  {
+    // The game review's last page copies the saved games: the page offers the copy.
+    name: 'silent-savegame',
+    script: 'wait 300\ntype 3\\n\nwait 300\nkey Down Down Down Down Down Down Down\nkey Enter\n' +
+            'wait 400\nkey Down\nwait 300\nkey Down\nwait 300\nkey Down\nwait 600\nshot last\n' +
+            'wait 600\n',
+    shots: ['last'],
+    capture: 'last',
+    sound: 'none',
+    saveOffered: true,
+  },
+  {
     name: 'blaster-advert',
     script: 'wait 300\ntype 1\\n\nwait 3200\nshot advert\nwait 1500\n',
     shots: ['advert'],
@@ -173,8 +195,89 @@ async function pageRun(browser, base, visit, dir) {
   await new Promise((r) => setTimeout(r, 400));
   const frames = await browser.evaluate('zephyrPage.audioFrames()');
   const first = await browser.evaluate('zephyrPage.firstSamples()');
+  const disk = await browser.evaluate(`(() => {
+    const out = {};
+    for (const n of Module.FS.readdir('/disk')) {
+      if (n === '.' || n === '..') continue;
+      const b = Module.FS.readFile('/disk/' + n);
+      let s = '';
+      for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192));
+      out[n] = btoa(s);
+    }
+    return out;
+  })()`);
+  const save = await browser.evaluate(`(async () => {
+    const a = document.getElementById('save');
+    if (a.hidden || !a.href) return null;
+    const b = new Uint8Array(await (await fetch(a.href)).arrayBuffer());
+    let s = '';
+    for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192));
+    return { name: a.download, bytes: btoa(s) };
+  })()`);
   return { firstFrame: Number(firstFrame), exitCode: Number(exitCode), frames, first,
-           soundNoteGone };
+           soundNoteGone, disk, save };
+}
+
+// No script: the reader's own keys and mouse, as Chromium's input sends them.
+async function readerVisit(browser, base, dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  await browser.page('Page.navigate', { url: `${base}/index.html` });
+  await browser.until('document.documentElement.dataset.firstFrame', 15000, 'the first frame');
+  const player = JSON.parse(await browser.evaluate(
+      'JSON.stringify(document.getElementById("player").getBoundingClientRect())'));
+  await browser.click(player.x + player.width / 2, player.y + player.height / 2);
+  check('reader: the first click takes the note about the sound away',
+        await browser.evaluate('document.getElementById("sound").hidden'));
+  const size = () => browser.evaluate('zephyrPage.frameSize()');
+  check('reader: the set-up screen is in text mode', (await size()) === '720x400', await size());
+  await browser.key('3', 'Digit3', 51, '3');
+  await browser.key('Enter', 'Enter', 13, '\r');
+  const menu = await browser.until('zephyrPage.frameSize() === "320x200"', 5000, 'the menu')
+      .then(() => true, () => false);
+  check('reader: "3" and Enter typed on the keyboard open the menu', menu, await size());
+
+  await browser.key('Tab', 'Tab', 9, '\t');
+  check('reader: Tab stays with the magazine (the focus does not move)',
+        await browser.evaluate('document.activeElement && document.activeElement.id') === 'player');
+
+  // F12: the frame at the VGA's resolution as a download.
+  await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await browser.key('F12', 'F12', 123);
+  const shot = path.join(dir, 'zephyr-001.png');
+  for (let i = 0; i < 100 && !fs.existsSync(shot); ++i) await new Promise((r) => setTimeout(r, 50));
+  const png = fs.existsSync(shot) ? fs.readFileSync(shot) : Buffer.alloc(0);
+  const dims = png.length > 24 ? `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}` : 'none';
+  check('reader: F12 downloads the screen as zephyr-001.png at 320x200', dims === '320x200', dims);
+
+  // The mouse in driver units: the point (320, 150) of the menu opens the greets, as in the
+  // native checks; Esc brings the menu back.
+  const r = await browser.evaluate('zephyrPage.pictureOnPlayer()');
+  await browser.click(player.x + r.x + (160.5 * r.w) / 320, player.y + r.y + (150.5 * r.h) / 200);
+  const greets = await browser.until('zephyrPage.frameSize() === "720x400"', 5000, 'the greets')
+      .then(() => true, () => false);
+  check('reader: a click on the menu opens the greets', greets, await size());
+  await browser.key('Escape', 'Escape', 27, '\u001b');
+  const back = await browser.until('zephyrPage.frameSize() === "320x200"', 5000, 'the menu')
+      .then(() => true, () => false);
+  check('reader: Esc brings the menu back', back, await size());
+
+  // A player of another shape: the picture follows, still 4:3, bars above and below.
+  await browser.page('Emulation.setDeviceMetricsOverride',
+                     { width: 640, height: 900, deviceScaleFactor: 1, mobile: false });
+  await new Promise((res) => setTimeout(res, 300));
+  const tall = JSON.parse(await browser.evaluate(
+      'JSON.stringify(document.getElementById("player").getBoundingClientRect())'));
+  await browser.evaluate('zephyrPage.hold()');
+  const frame = await browser.evaluate('zephyrPage.frame()');
+  fs.writeFileSync(path.join(dir, 'tall.png'), await browser.capture(
+      { x: tall.x, y: tall.y, width: tall.width, height: tall.height }));
+  await browser.evaluate('zephyrPage.release()');
+  fs.writeFileSync(path.join(dir, 'frame.png'), Buffer.from(frame.split(',')[1], 'base64'));
+  const w = shotsMatch('window', path.join(dir, 'tall.png'), path.join(dir, 'frame.png'));
+  check(`reader: a ${tall.width}x${Math.round(tall.height)} player shows the picture at 4:3`,
+        w.ok, w.detail);
+  await browser.page('Emulation.setDeviceMetricsOverride',
+                     { width: kWidth, height: kHeight, deviceScaleFactor: 1, mobile: false });
 }
 
 (async () => {
@@ -228,6 +331,21 @@ async function pageRun(browser, base, visit, dir) {
       const w = shotsMatch('window', p('player.png'), shown || n(`${visit.capture}~0.png`),
                            (shown || n(`${visit.capture}~0.png`)).replace(/png$/, 'bin'));
       check(`${visit.name}: the player shows it at 4:3, sharp-scaled`, w.ok, w.detail);
+      if (visit.diskAfter) {
+        const names = Object.keys(got.disk).sort();
+        const served = fs.readdirSync(path.join(webDir, 'disk')).sort();
+        const asServed = names.join() === served.join() && names.every((name) =>
+            Buffer.from(got.disk[name], 'base64').equals(fs.readFileSync(path.join(webDir, 'disk', name))));
+        check(`${visit.name}: the magazine's folder is the disk as it came`, asServed, names.join(' '));
+      }
+      if (visit.saveOffered) {
+        const ok = got.save && got.save.name === 'SQ5SAV.ZIP' &&
+            Buffer.from(got.save.bytes, 'base64').equals(fs.readFileSync(path.join(webDir, 'disk', 'Zephr2.dat')));
+        check(`${visit.name}: the page offers the copy as a download of SQ5SAV.ZIP`, !!ok,
+              got.save ? `${got.save.name}` : 'no link');
+      } else {
+        check(`${visit.name}: no saved games are offered`, got.save === null);
+      }
       if (visit.sound === 'none') {
         check(`${visit.name}: no sound was played`, got.frames === 0, `${got.frames} samples`);
       } else {
@@ -238,6 +356,7 @@ async function pageRun(browser, base, visit, dir) {
               `desktop's rendition`, at >= 0, at >= 0 ? `at ${at} of the native sound` : 'not found');
       }
     }
+    await readerVisit(browser, base, path.join(workDir, 'reader'));
   } catch (e) {
     check('the page test ran to its end', false, e.message);
   } finally {

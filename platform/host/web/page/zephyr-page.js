@@ -267,6 +267,10 @@
         release();
       }
     },
+    // Where the picture sits on the player's canvas (its pixels): {x, y, w, h}.
+    pictureOnPlayer: () => pictureRect(view.width, view.height),
+    // The size of the frame on the player: 720x400 in text mode, 320x200 in mode 13h.
+    frameSize: () => (sourceImage ? source.width + 'x' + source.height : ''),
     // The frame on the player now, at the VGA's resolution (a PNG data URL).
     frame: () => (sourceImage ? source.toDataURL('image/png') : null),
   };
