@@ -124,11 +124,16 @@ function burstMatches(nativeShots, name, bin) {
   return found;
 }
 
+// The native magazine on a copy of the page's disk, so that nothing it writes (the saved
+// games' copy, say) lands in the native build.
 function nativeRun(visit, dir) {
   fs.mkdirSync(path.join(dir, 'shots'), { recursive: true });
+  fs.mkdirSync(path.join(dir, 'disk'));
+  for (const name of fs.readdirSync(path.join(webDir, 'disk')))
+    fs.copyFileSync(path.join(webDir, 'disk', name), path.join(dir, 'disk', name));
   fs.writeFileSync(path.join(dir, 'script'), nativeScript(visit.script));
   const r = spawnSync(nativeZephyr, [], {
-    cwd: path.join(nativeBuild, 'disk'),
+    cwd: path.join(dir, 'disk'),
     env: { ...process.env, ZEPHYR_HOST: 'headless', ZEPHYR_SCRIPT: path.join(dir, 'script'),
            ZEPHYR_SHOTS: path.join(dir, 'shots'), ZEPHYR_WAV: path.join(dir, 'sound.wav') },
     stdio: ['ignore', 'pipe', 'pipe'],
