@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "export/interrupt_guard.h"
 #include "export/output_folder.h"
 #include "export/pictures.h"
 #include "export/progress.h"
@@ -114,28 +115,11 @@ bool WritePictures(const exporter::Issue& issue, const std::string& folder,
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    Usage(stderr);
-    return 2;
-  }
-  if (options.disk.empty()) options.disk = ProgramFolder(argv[0]);
+// Everything after the folders are made: the walk, the tunes, the files, the rename.
+int Export(const std::string& disk, const std::string& target, const std::string& staging,
+           const std::string& scratch) {
+  std::string error;
   std::error_code ec;
-  const fs::path target = fs::absolute(options.target, ec);
-  std::string error, staging, scratch;
-  if (!exporter::CheckTarget(target.string(), options.force, options.disk, error)) {
-    std::fprintf(stderr, "zephyr-export: %s\n", error.c_str());
-    return 2;
-  }
-  if (!exporter::MakeStagingFolder(target.string(), staging, error) ||
-      !exporter::MakeScratchFolder(scratch, error)) {
-    std::fprintf(stderr, "zephyr-export: %s\n", error.c_str());
-    exporter::RemoveFolder(staging);
-    return 1;
-  }
   auto fail = [&](const std::string& why) {
     std::fprintf(stderr, "\nzephyr-export: %s\n", why.c_str());
     exporter::RemoveFolder(staging);
@@ -143,7 +127,7 @@ int main(int argc, char** argv) {
     return 1;
   };
 
-  LayOutDisk(options.disk, scratch);
+  LayOutDisk(disk, scratch);
   const fs::path home = fs::current_path(ec);
   // The DOS current directory is the process's working directory.
   fs::current_path(scratch, ec);
@@ -168,8 +152,35 @@ int main(int argc, char** argv) {
       !exporter::WritePageAndManifest(issue, output, error))
     return fail(error);
 
-  if (!exporter::Publish(staging, target.string(), error)) return fail(error);
+  if (!exporter::Publish(staging, target, error)) return fail(error);
   exporter::RemoveFolder(scratch);
-  std::fprintf(stderr, "zephyr-export: the issue is in %s\n", target.string().c_str());
+  std::fprintf(stderr, "zephyr-export: the issue is in %s\n", target.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage(stderr);
+    return 2;
+  }
+  if (options.disk.empty()) options.disk = ProgramFolder(argv[0]);
+  std::error_code ec;
+  const fs::path target = fs::absolute(options.target, ec);
+  std::string error, staging, scratch;
+  if (!exporter::CheckTarget(target.string(), options.force, options.disk, error)) {
+    std::fprintf(stderr, "zephyr-export: %s\n", error.c_str());
+    return 2;
+  }
+  exporter::HoldStopSignals();
+  if (!exporter::MakeStagingFolder(target.string(), staging, error) ||
+      !exporter::MakeScratchFolder(scratch, error)) {
+    std::fprintf(stderr, "zephyr-export: %s\n", error.c_str());
+    exporter::RemoveFolder(staging);
+    return 1;
+  }
+  return exporter::RunGuarded(
+      [&] { return Export(options.disk, target.string(), staging, scratch); }, {staging, scratch});
 }

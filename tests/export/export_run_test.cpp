@@ -2,8 +2,13 @@
 // texts, the gallery's files, the tunes, the manifest), the same bytes on every run, and what
 // it does with a folder in the way or a damaged disk.
 #include <FLAC/stream_decoder.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -393,6 +398,43 @@ TEST(ExportRefuses, AFileOrALinkWhereTheFolderShouldBe) {
   }
   EXPECT_EQ(ReadFile(out.path() + "/file"), "x");
   EXPECT_TRUE(fs::is_empty(out.path() + "/real"));
+}
+
+TEST(ExportRefuses, ToLeaveAnythingWhenStoppedHalfWay) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TempFolder out, scratch;
+    const std::string target = out.path() + "/issue";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // The scratch folder goes where TMPDIR says, so that it can be looked for.
+      setenv("TMPDIR", scratch.path().c_str(), 1);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      const std::string program = std::string(ZEPHYR_DISK) + "/zephyr-export";
+      execl(program.c_str(), program.c_str(), target.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Stopped once it has begun writing.
+    bool begun = false;
+    for (int i = 0; i < 2000 && !begun; ++i) {
+      for (const std::string& name : Listing(out.path())) begun |= name.rfind("issue.", 0) == 0;
+      if (!begun) usleep(1000);
+    }
+    EXPECT_TRUE(begun);
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    // Had it finished first, there would be the whole issue and exit code 0.
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(Listing(out.path()), std::vector<std::string>{"issue"});
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_TRUE(Listing(out.path()).empty());
+    EXPECT_TRUE(Listing(scratch.path()).empty());
+  }
 }
 
 }  // namespace
