@@ -23,7 +23,7 @@ set +o pipefail
 # Text as people write it (the machine's licences, manuals and documentation), and programs.
 { cat /usr/share/common-licenses/*; find /usr/share/doc -name '*.gz' -print0 | xargs -0 zcat 2>/dev/null; } |
   head -c "$size" >"$work/TEXT.TXT"
-find /usr/bin -type f -size +100k -print0 | sort -z | xargs -0 cat | head -c "$size" >"$work/PROGRAM.EXE"
+find /usr/bin -type f -size +100k -print0 | sort -z | xargs -0 cat 2>/dev/null | head -c "$size" >"$work/PROGRAM.EXE"
 set -o pipefail
 cd "$work"
 for f in TEXT.TXT PROGRAM.EXE; do

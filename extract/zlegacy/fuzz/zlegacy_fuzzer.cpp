@@ -51,13 +51,13 @@ Run Decode(const zlegacy_params& params, const uint8_t* data, size_t size, Cut c
     if (steps > 50000000) Broken("no end");
     if (r.status == ZLEGACY_NEED_INPUT) {
       if (zlegacy_input_left(d) != 0) Broken("input left when asking for more");
-      size_t n = std::min(next(size, (x >> 20) % 2 ? 7 : 600), size - given);
+      size_t n = std::min(next(size, (x >> 20) % 4 ? 600 : 7), size - given);
       chunk.reset(new uint8_t[n ? n : 1]);  // exactly the chunk: reads past it are caught
       if (n) std::memcpy(chunk.get(), data + given, n);
       given += n;
       if (zlegacy_feed(d, chunk.get(), n, given == size) != ZLEGACY_NEED_INPUT) Broken("feed");
     }
-    size_t room = next(kMaxSize + 1, (x >> 21) % 2 ? 5 : 5000);
+    size_t room = next(kMaxSize + 1, (x >> 21) % 4 ? 5000 : 5);
     std::unique_ptr<uint8_t[]> out(new uint8_t[room]);
     size_t produced = 0;
     r.status = zlegacy_take(d, out.get(), room, &produced);
@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   // it found a fault may differ by the bytes it looked ahead.
   if (whole.status == ZLEGACY_DONE && split.totalIn != whole.totalIn)
     Broken("input used depends on the split");
-  if (dataSize <= 2048) {
+  // A byte at a time where that stays quick: small inputs with small outputs.
+  if (dataSize <= 2048 && whole.output.size() <= 16384) {
     Run bytewise = Decode(p, data, dataSize, Cut::kOneByte, crc);
     if (bytewise.status != whole.status || bytewise.output != whole.output ||
         (whole.status == ZLEGACY_DONE && bytewise.totalIn != whole.totalIn))
