@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -22,7 +23,8 @@ struct JournalState {
   // folder may change, since nothing could be put back.
   bool refused = false;
   int nextAside = 1;
-  std::set<std::string> touched;  // names already created or set aside by this journal
+  std::set<std::string> touched;   // names already created or set aside by this journal
+  std::unique_ptr<FileLock> lock;  // on the journal while it is open: a live visit's is held
 };
 
 JournalState& State() {
@@ -108,22 +110,27 @@ bool ChangeJournalActive() {
 }
 
 // Ours is a folder holding a journal that starts with our header, or an empty folder (a run
-// killed between making the folder and writing the header). Anything else under the name was
-// put there by someone else and is left as it is.
-bool OursToUndo(Folder& folder) {
+// killed between making the folder and writing the header), and nobody holds it. A held
+// journal is another run's visit going on; anything else under the name was put there by
+// someone else. Both are left as they are.
+bool OursToUndo(Folder& folder, std::unique_ptr<FileLock>* lock) {
   EntryInfo info;
   if (folder.Stat(kJournalFolder, &info) != FsStatus::kOk) return false;
   if (info.kind != EntryKind::kDirectory) return false;
   std::string text;
-  if (folder.ReadWhole(kJournalFile, &text) == FsStatus::kOk)
-    return text.compare(0, std::strlen(kJournalHeader), kJournalHeader) == 0;
+  if (folder.ReadWhole(kJournalFile, &text) == FsStatus::kOk) {
+    if (text.compare(0, std::strlen(kJournalHeader), kJournalHeader) != 0) return false;
+    // Another run's visit still going on holds its journal: that run puts the folder back.
+    return folder.Lock(kJournalFile, lock) == FsStatus::kOk;
+  }
   std::vector<std::string> names;
   return folder.List(kJournalFolder, &names) == FsStatus::kOk && names.empty();
 }
 
 void FinishInterruptedChanges() {
   Folder* folder = DriveFolder();
-  if (folder && OursToUndo(*folder)) UndoFromDisk(*folder);
+  std::unique_ptr<FileLock> lock;  // held through the undo
+  if (folder && OursToUndo(*folder, &lock)) UndoFromDisk(*folder);
 }
 
 bool BeginChangeJournal() {
@@ -134,7 +141,9 @@ bool BeginChangeJournal() {
   if (!folder) return false;
   FinishInterruptedChanges();
   if (folder->MakeDirectory(kJournalFolder) != FsStatus::kOk) return false;
-  if (folder->Append(kJournalFile, kJournalHeader) != FsStatus::kOk) {
+  if (folder->Append(kJournalFile, kJournalHeader) != FsStatus::kOk ||
+      folder->Lock(kJournalFile, &s.lock) != FsStatus::kOk) {
+    s.lock.reset();
     folder->Remove(kJournalFile);
     folder->Remove(kJournalFolder);
     return false;
@@ -153,6 +162,7 @@ void UndoChangeJournal() {
   s.active = false;
   s.touched.clear();
   if (Folder* folder = DriveFolder()) UndoFromDisk(*folder);
+  s.lock.reset();
 }
 
 FsStatus JournalBeforeCreate(Folder& folder, const std::string& name) {

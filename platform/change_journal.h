@@ -5,7 +5,9 @@
 // stay as they were) instead of being overwritten or removed. Undoing removes what was
 // created and renames what was set aside back into place: the folder is then entry for entry
 // what it was. Each note reaches the disk before the change it announces, so a run that was
-// killed, or a machine that lost power, leaves a journal that the next start undoes.
+// killed, or a machine that lost power, leaves a journal that the next start undoes. A run
+// holds a lock on its journal while its visit lasts, so another run started in the same folder
+// meanwhile leaves that journal alone (and, unable to keep one of its own, changes nothing).
 #pragma once
 #include <string>
 

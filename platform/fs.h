@@ -75,6 +75,13 @@ enum class CreateMode {
   kReplace,  // a new file, or the replacement of the entry of that name (not a folder)
 };
 
+// A lock on a file of the programs' own, held until the object goes. It goes with its process
+// too, however that ends, so a lock nobody holds marks a file that a killed run left.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 class Folder {
  public:
   virtual ~Folder() = default;
@@ -94,6 +101,9 @@ class Folder {
   // never through a link. Append creates the file and makes the data durable before it returns.
   virtual FsStatus Append(const std::string& name, const std::string& bytes) = 0;
   virtual FsStatus ReadWhole(const std::string& name, std::string* bytes) = 0;
+  // Locks such a file against every other holder (another run of the program): kAccessDenied
+  // while one holds it.
+  virtual FsStatus Lock(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
 };
 
 // Opens `hostFolder` as a root (following a link there: that is the user's choice).

@@ -4,6 +4,7 @@
 // replacements are written under a temporary name and renamed over the old entry.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,6 +183,14 @@ class PosixOutputFile : public platform::OutputFile {
   FsStatus status_ = FsStatus::kOk;
 };
 
+class PosixFileLock : public platform::FileLock {
+ public:
+  explicit PosixFileLock(Fd fd) : fd_(std::move(fd)) {}
+
+ private:
+  Fd fd_;  // flock's lock goes when the descriptor is closed, or its process ends
+};
+
 class PosixFolder : public platform::Folder {
  public:
   PosixFolder(Fd root, std::string path) : root_(std::move(root)), path_(std::move(path)) {}
@@ -329,6 +338,20 @@ class PosixFolder : public platform::Folder {
       if (n == 0) break;
       bytes->append(buffer, static_cast<size_t>(n));
     }
+    return FsStatus::kOk;
+  }
+
+  FsStatus Lock(const std::string& name, std::unique_ptr<platform::FileLock>* lock) override {
+    std::string leaf;
+    Fd parent;
+    if (FsStatus s = OpenParent(name, parent, leaf); s != FsStatus::kOk) return s;
+    Fd fd(::openat(parent.get(), leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) return FromErrno(errno);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return FsStatus::kAccessDenied;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+      return errno == EWOULDBLOCK ? FsStatus::kAccessDenied : FromErrno(errno);
+    lock->reset(new PosixFileLock(std::move(fd)));
     return FsStatus::kOk;
   }
 

@@ -177,6 +177,41 @@ TEST_F(Journal, TheNextStartFinishesWhatAKilledRunLeft) {
   }
 }
 
+// Two runs in one folder: while the first one's visit lasts, a second start leaves its journal
+// and its files alone and, keeping no journal of its own, changes nothing; once the first run is
+// gone without its clean-up, the next start puts the folder back.
+TEST_F(Journal, AnotherRunsVisitGoingOnIsLeftAlone) {
+  auto before = ChecksummedListing(drive_);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    platform::BeginChangeJournal();
+    Visit();
+    char c = 'v';
+    if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1) _exit(2);
+    _exit(testing::Test::HasFailure() ? 1 : 0);  // killed, as it were: no clean-up
+  }
+  char c = 0;
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  auto during = ChecksummedListing(drive_);
+  platform::FinishInterruptedChanges();
+  EXPECT_EQ(ChecksummedListing(drive_), during);
+  EXPECT_FALSE(platform::BeginChangeJournal());
+  EXPECT_EQ(Write("MINE.ANS", "second run"), platform::kErrAccessDenied);
+  platform::UndoChangeJournal();
+  EXPECT_EQ(ChecksummedListing(drive_), during);
+  ASSERT_EQ(write(toChild[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  platform::FinishInterruptedChanges();
+  EXPECT_EQ(ChecksummedListing(drive_), before);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+}
+
 struct Planted {
   const char* name;
   std::function<void(const std::string& drive, const std::string& outside)> plant;
