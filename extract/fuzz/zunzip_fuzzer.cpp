@@ -16,40 +16,34 @@
 #include "platform/dos.h"
 #include "platform/program.h"
 
-namespace {
-
-std::string root;
-int runs = 0;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Drive C: is a fresh folder of its own from now on: the working directory, so that the
+  // harness itself keeps no state.
   char pattern[] = "/tmp/zextract-fuzz-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
-  root = pattern;
-  if (chdir(root.c_str()) != 0) std::abort();  // drive C: is this folder from now on
+  if (chdir(pattern) != 0) std::abort();
   // The extractor talks a lot; the fuzzer's own report goes to standard error.
   int devNull = open("/dev/null", O_RDWR);
   dup2(devNull, 0);
   dup2(devNull, 1);
-  static char program[] = "zunzip";
-  static char* argv[] = {program, program};
+  char program[] = "zunzip";  // the parameters are copied
+  char* argv[] = {program, program};
   platform::SetProgramParameters(1, argv);
   platform::UseTerminalConsole(true);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Each run gets its own empty output folder below drive C:.
-  std::string folder = "R" + std::to_string(runs++ % 1000);
-  std::filesystem::remove_all(root + "/" + folder);
-  std::filesystem::create_directory(root + "/" + folder);
-  std::string archive = root + "/" + folder + "/IN.ZIP";
+  // Each run gets an empty output folder below drive C:, removed again after it.
+  const std::string folder = "R";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directory(folder);
+  std::string archive = folder + "/IN.ZIP";
   if (FILE* f = std::fopen(archive.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
-  static char program[] = "zunzip";
+  char program[] = "zunzip";
   std::string outArg = folder;
   char* argv[] = {program, program, outArg.data()};
   platform::SetProgramParameters(3, argv);
@@ -63,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A fatal stop or a run-time error: the program's ordinary end.
   }
   platform::FlushOutput();
-  std::filesystem::remove_all(root + "/" + folder);
+  std::filesystem::remove_all(folder);
   return 0;
 }
