@@ -23,11 +23,12 @@ bytes=$((megabytes * 1024 * 1024))
 
 # The members: a large executable of the machine, text in natural language (the fortunes, the
 # licences), a photograph-sized picture as an uncompressed BMP.
-biggest=$(ls -S /usr/bin/* | head -n 1)
+biggest=$(find /usr/bin -maxdepth 1 -type f -size +8M -printf "%s %p\n" | sort -n | head -n 1 | cut -d" " -f2)
+[ -n "$biggest" ] || biggest=$(ls -S /usr/bin/* | head -n 1 || true)
 head -c "$bytes" "$biggest" >PROGRAM.EXE
 { cat /usr/share/games/fortunes/* 2>/dev/null || true; cat /usr/share/common-licenses/*; } |
-  head -c "$bytes" >TEXT.TXT
-picture=$(ls -S /usr/share/pixmaps/*.png /usr/share/icons/hicolor/*/apps/*.png 2>/dev/null | head -n 1)
+  head -c "$bytes" >TEXT.TXT || true
+picture=$(ls -S /usr/share/pixmaps/*.png /usr/share/icons/hicolor/*/apps/*.png 2>/dev/null | head -n 1 || true)
 convert "$picture" -resize 1448x1448! -type TrueColor BMP3:PICTURE.BMP
 ls -l PROGRAM.EXE TEXT.TXT PICTURE.BMP | awk '{print $5, $9}'
 
@@ -68,7 +69,7 @@ done
 # A thousand small archives, a few members each, as a BBS collection holds them.
 mkdir -p small
 for i in $(seq 0 999); do
-  head -c $((2000 + (i * 37) % 9000)) TEXT.TXT >"small/README$i.TXT"
+  head -c $((2000 + (i * 37) % 9000)) TEXT.TXT >"small/README$i.TXT" || true
   dd if=PROGRAM.EXE of="small/PROG$i.EXE" bs=1024 skip=$((i % 500)) count=$((4 + i % 20)) status=none
   (cd small && zip -q "../s$i.zip" "README$i.TXT" "PROG$i.EXE")
 done
