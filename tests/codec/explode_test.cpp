@@ -1,9 +1,11 @@
-// Explode: first against members imploded by other people's encoders, then zpack's implode
-// encoder checked by Debian's unzip and round trips through it, then damage.
+// Explode: first against members imploded by other people's encoders, then hand-built streams
+// that show one rule each, then zpack's implode encoder checked by Debian's unzip and round
+// trips through it, then damage.
 #include "extract/codec/explode.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "codec_test_support.h"
@@ -65,6 +67,119 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ExplodeFixture,
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
                          });
+
+// Streams built by hand, one rule each. Bits go into the stream lowest first; tree codes are
+// read most significant bit first, so Code() writes them in that order.
+class HandStream {
+ public:
+  HandStream& Put(uint32_t value, int bits) {
+    for (int i = 0; i < bits; ++i) Bit((value >> i) & 1);
+    return *this;
+  }
+  HandStream& Code(uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
+    return *this;
+  }
+  HandStream& Bytes8(std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) Put(b, 8);
+    return *this;
+  }
+  Bytes Take() const { return bytes_; }
+
+ private:
+  void Bit(uint32_t b) {
+    if (count_ % 8 == 0) bytes_.push_back(0);
+    bytes_.back() = static_cast<uint8_t>(bytes_.back() | (b << (count_ % 8)));
+    ++count_;
+  }
+  Bytes bytes_;
+  size_t count_ = 0;
+};
+
+// A tree of 64 codes all 6 bits long: 4 bytes of runs (16 symbols, length 6: F5h), the count
+// byte first (4 - 1). Codes are given from the last symbol up: symbol s has code 63 - s.
+HandStream& Uniform64(HandStream& h) {
+  return h.Bytes8({0x03, 0xF5, 0xF5, 0xF5, 0xF5});
+}
+// The literal tree the same way: 256 codes of 8 bits in 16 runs (F7h); symbol s has 255 - s.
+HandStream& Uniform256(HandStream& h) {
+  h.Put(0x0F, 8);
+  for (int i = 0; i < 16; ++i) h.Put(0xF7, 8);
+  return h;
+}
+
+struct HandCase {
+  const char* name;
+  uint16_t flags;
+  Bytes stream;
+  Bytes expected;
+};
+void PrintTo(const HandCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Bytes Text(const char* text) {
+  return Bytes(text, text + std::strlen(text));
+}
+
+std::vector<HandCase> HandCases() {
+  std::vector<HandCase> cases;
+  {
+    // Two trees, 4K: 'a' and 'b' as plain bytes, then a match 2 back (low six bits 1, high
+    // part 0: code 63) of length 4 (less the minimum 2: symbol 2, code 61).
+    HandStream h;
+    Uniform64(Uniform64(h));
+    h.Put(1, 1).Put('a', 8).Put(1, 1).Put('b', 8);
+    h.Put(0, 1).Put(1, 6).Code(63, 6).Code(61, 6);
+    cases.push_back({"TwoTreesLiteralsThenAMatch", 0, h.Take(), Text("ababab")});
+  }
+  {
+    // Length symbol 63 takes a byte more: 2 + 63 + 10 = 75 copies of 'x' from 1 back.
+    HandStream h;
+    Uniform64(Uniform64(h));
+    h.Put(1, 1).Put('x', 8);
+    h.Put(0, 1).Put(0, 6).Code(63, 6).Code(0, 6).Put(10, 8);
+    cases.push_back({"LengthSymbol63TakesAnExtraByte", 0, h.Take(), Bytes(76, 'x')});
+  }
+  {
+    // Three trees: the literal through its tree ('a': code 255 - 97), and matches start at 3,
+    // so length symbol 0 (code 63) copies three.
+    HandStream h;
+    Uniform64(Uniform64(Uniform256(h)));
+    h.Put(1, 1).Code(255 - 'a', 8);
+    h.Put(0, 1).Put(0, 6).Code(63, 6).Code(63, 6);
+    cases.push_back({"ThreeTreesMatchesStartAtThree", 4, h.Take(), Text("aaaa")});
+  }
+  {
+    // 8K: seven low bits. "abc", then 3 back (low 2, high 0) for 2 bytes, then 129 back
+    // (low 0, high 1: code 62), before the member's first byte: what lies there is zeros.
+    HandStream h;
+    Uniform64(Uniform64(h));
+    h.Put(1, 1).Put('a', 8).Put(1, 1).Put('b', 8).Put(1, 1).Put('c', 8);
+    h.Put(0, 1).Put(2, 7).Code(63, 6).Code(63, 6);
+    h.Put(0, 1).Put(0, 7).Code(62, 6).Code(63, 6);
+    Bytes expected = Text("abcab");
+    expected.insert(expected.end(), {0, 0});
+    cases.push_back({"EightKHasSevenLowBitsAndZerosBeforeTheStart", 2, h.Take(), expected});
+  }
+  return cases;
+}
+
+class ExplodeHand : public testing::TestWithParam<HandCase> {};
+
+TEST_P(ExplodeHand, DecodesWhateverTheSplit) {
+  const HandCase& c = GetParam();
+  for (const Split& split : AllSplits()) {
+    Exploder decoder(c.flags, c.expected.size());
+    Outcome o = Drive(decoder, c.stream, split);
+    EXPECT_EQ(o.fault, "") << split.name;
+    EXPECT_EQ(o.status, Status::kDone) << split.name << ": " << extract::StatusText(o.status);
+    EXPECT_EQ(o.output, c.expected) << split.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hand, ExplodeHand, testing::ValuesIn(HandCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The four forms zpack writes: the dictionary (flag bit 1) and the literal tree (bit 2).
 struct Form {
