@@ -17,7 +17,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
   libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
-  libflac-dev libssl-dev chromium
+  libflac-dev libvorbis-dev libssl-dev chromium
 )
 [ "${1:-}" = "--web-deps" ] && packages+=(emscripten node-acorn dpkg-dev)
 

@@ -2,6 +2,7 @@
 
 #include <FLAC/metadata.h>
 #include <FLAC/stream_encoder.h>
+#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,85 @@ bool EncodeFlac(const Rendition& tune, const std::vector<std::pair<std::string, 
   if (comments) FLAC__metadata_object_delete(comments);
   if (ok) flac = std::move(buffer.bytes);
   return ok;
+}
+
+namespace {
+
+// Vorbis quality 0.6: at the kit's 10 kHz a small file in which neither device's character is
+// lost to the ear; the FLAC beside it is the exact copy.
+constexpr float kVorbisQuality = 0.6f;
+constexpr size_t kVorbisBlock = 4096;
+
+void AppendPage(const ogg_page& page, std::string& out) {
+  out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+  out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+}
+
+}  // namespace
+
+bool EncodeVorbis(const Rendition& tune,
+                  const std::vector<std::pair<std::string, std::string>>& tags, int serial,
+                  std::string& ogg) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  if (vorbis_encode_init_vbr(&info, 1, tune.rate, kVorbisQuality) != 0) {
+    vorbis_info_clear(&info);
+    return false;
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  for (const auto& [name, value] : tags)
+    vorbis_comment_add_tag(&comment, name.c_str(), value.c_str());
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, serial);
+  ogg_packet identification, comments, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &identification, &comments, &codebooks);
+  ogg_stream_packetin(&stream, &identification);
+  ogg_stream_packetin(&stream, &comments);
+  ogg_stream_packetin(&stream, &codebooks);
+  std::string out;
+  ogg_page page;
+  // The headers end a page of their own, as players expect.
+  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+
+  size_t done = 0;
+  bool ended = false;
+  while (!ended) {
+    const size_t n = std::min(kVorbisBlock, tune.samples.size() - done);
+    if (n == 0) {
+      vorbis_analysis_wrote(&dsp, 0);  // the end of the stream
+    } else {
+      float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+      for (size_t i = 0; i < n; ++i) buffer[0][i] = tune.samples[done + i] / 32768.0f;
+      vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+      done += n;
+    }
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) {
+          AppendPage(page, out);
+          if (ogg_page_eos(&page)) ended = true;
+        }
+      }
+    }
+    if (n == 0) ended = true;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0) AppendPage(page, out);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  ogg = std::move(out);
+  return true;
 }
 
 }  // namespace exporter

@@ -28,4 +28,10 @@ bool RenderTune(const std::string& module, int device, Rendition& out, std::stri
 bool EncodeFlac(const Rendition& tune, const std::vector<std::pair<std::string, std::string>>& tags,
                 std::string& flac);
 
+// A compact Ogg Vorbis copy for listening, with the same tags. The stream's serial number is
+// the one given, so the bytes are the same on every run.
+bool EncodeVorbis(const Rendition& tune,
+                  const std::vector<std::pair<std::string, std::string>>& tags, int serial,
+                  std::string& ogg);
+
 }  // namespace exporter

@@ -43,6 +43,12 @@ std::string Duration(double seconds) {
   return std::to_string(total / 60) + ":" + Two(static_cast<int>(total % 60));
 }
 
+// "audio/music-pc-speaker.flac" is at #music-pc-speaker.
+std::string TuneId(const Tune& t) {
+  const size_t slash = t.path.rfind('/') + 1;
+  return t.path.substr(slash, t.path.rfind('.') - slash);
+}
+
 std::string Decibels(double db) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f dBFS", db);
@@ -239,17 +245,20 @@ class Page {
     out_ << "<section id=\"tunes\">\n<h2>The tunes</h2>\n<p>Each tune once through, to the "
             "point where it starts again, as the music kit plays it at 10,000 samples a second "
             "for the device chosen on the set-up screen: the Sound Blaster's 8-bit output, or "
-            "the PC speaker's pulses through its small cone. The files are FLAC, lossless, so "
-            "the grain of each device is kept exactly.</p>\n";
+            "the PC speaker's pulses through its small cone. The FLAC files are lossless, so "
+            "the grain of each device is kept exactly; the Ogg Vorbis copies are for players "
+            "without FLAC.</p>\n";
     for (const Tune& t : issue_.tunes) {
-      out_ << "<div class=\"tune\" id=\"" << t.path.substr(t.path.find('/') + 1) << "\">\n<h3>"
+      out_ << "<div class=\"tune\" id=\"" << TuneId(t) << "\">\n<h3>"
            << HtmlEscape(t.title.empty() ? t.module : t.title) << " \xE2\x80\x94 "
            << HtmlEscape(t.device) << "</h3>\n<p>" << HtmlEscape(t.role) << "; "
            << HtmlEscape(t.module) << ", " << Duration(t.seconds) << " (" << t.samples
            << " samples at " << t.rate << " Hz), peak " << Decibels(t.peakDb) << ", RMS "
-           << Decibels(t.rmsDb) << ". <a href=\"" << t.path << "\">" << HtmlEscape(t.path)
-           << "</a></p>\n<audio controls preload=\"metadata\" src=\"" << t.path
-           << "\"></audio>\n</div>\n";
+           << Decibels(t.rmsDb) << ". <a href=\"" << t.path
+           << "\">FLAC</a> (lossless) \xC2\xB7 <a href=\"" << t.oggPath
+           << "\">Ogg Vorbis</a></p>\n<audio controls preload=\"metadata\">"
+           << "<source src=\"" << t.path << "\" type=\"audio/flac\"><source src=\"" << t.oggPath
+           << "\" type=\"audio/ogg\"></audio>\n</div>\n";
     }
     out_ << "</section>\n";
   }

@@ -47,11 +47,12 @@ struct GalleryFile {
 
 // A tune as one device plays it, once through.
 struct Tune {
-  std::string module;  // "MUSIC.mod"
-  std::string title;   // the module's own
-  std::string role;    // where the magazine plays it
-  std::string device;  // "Sound Blaster", "PC speaker"
-  std::string path;    // the FLAC file, under the export's folder
+  std::string module;   // "MUSIC.mod"
+  std::string title;    // the module's own
+  std::string role;     // where the magazine plays it
+  std::string device;   // "Sound Blaster", "PC speaker"
+  std::string path;     // the FLAC file, under the export's folder
+  std::string oggPath;  // the Ogg Vorbis copy
   int rate = 0;
   size_t samples = 0;
   double seconds = 0.0;

@@ -99,8 +99,8 @@ std::string Tunes(const Issue& issue) {
         Member("module", JsonString(t.module)) + ", " + Member("title", JsonString(t.title)) +
         ", " + Member("role", JsonString(t.role)) + ", " + Member("device", JsonString(t.device)) +
         ", " + Member("format", JsonString("FLAC, mono, 16 bits")) + ", " +
-        Member("rate", std::to_string(t.rate)) + ", " +
-        Member("samples", std::to_string(t.samples)) + ", " +
+        Member("ogg", JsonString(t.oggPath)) + ", " + Member("rate", std::to_string(t.rate)) +
+        ", " + Member("samples", std::to_string(t.samples)) + ", " +
         Member("seconds", Number(t.seconds, "%.3f")) + ", " +
         Member("peak_dbfs", Number(t.peakDb, "%.2f")) + ", " +
         Member("rms_dbfs", Number(t.rmsDb, "%.2f")) + ", " +

@@ -45,7 +45,9 @@ bool WriteTunes(Issue& issue, Output& output, Progress& progress, std::string& e
       tune.title = rendition.title;
       tune.role = plan.role;
       tune.device = device.name;
-      tune.path = std::string("audio/") + plan.stem + "-" + device.stem + ".flac";
+      const std::string stem = std::string("audio/") + plan.stem + "-" + device.stem;
+      tune.path = stem + ".flac";
+      tune.oggPath = stem + ".ogg";
       tune.rate = rendition.rate;
       tune.samples = rendition.samples.size();
       tune.seconds = static_cast<double>(tune.samples) / tune.rate;
@@ -53,25 +55,26 @@ bool WriteTunes(Issue& issue, Output& output, Progress& progress, std::string& e
       tune.rmsDb = rendition.rmsDb;
       tune.clipped = rendition.clipped;
       ++track;
-      std::string flac;
+      std::string flac, ogg;
       const std::string title = tune.title.empty() ? tune.module : tune.title;
-      if (!EncodeFlac(rendition,
-                      {{"TITLE", title + " (" + device.name + ")"},
-                       {"ALBUM", "Zephyr #4"},
-                       {"ARTIST", "Zephyr"},
-                       {"DATE", "1995"},
-                       {"TRACKNUMBER", std::to_string(track)},
-                       {"DESCRIPTION", tune.role + "; " + tune.module + " as the " + device.name +
-                                           " plays it, once through"}},
-                      flac)) {
-        error = "cannot encode " + tune.path;
+      const std::vector<std::pair<std::string, std::string>> tags = {
+          {"TITLE", title + " (" + device.name + ")"},
+          {"ALBUM", "Zephyr #4"},
+          {"ARTIST", "Zephyr"},
+          {"DATE", "1995"},
+          {"TRACKNUMBER", std::to_string(track)},
+          {"DESCRIPTION",
+           tune.role + "; " + tune.module + " as the " + device.name + " plays it, once through"}};
+      if (!EncodeFlac(rendition, tags, flac) || !EncodeVorbis(rendition, tags, track, ogg)) {
+        error = "cannot encode " + stem;
         return false;
       }
-      if (!output.Write(tune.path, flac, error)) return false;
+      if (!output.Write(tune.path, flac, error) || !output.Write(tune.oggPath, ogg, error))
+        return false;
       issue.tunes.push_back(tune);
     }
   }
-  progress.Finish("tunes", std::to_string(total) + " FLAC files");
+  progress.Finish("tunes", std::to_string(total) + " renditions as FLAC and Ogg Vorbis");
   return true;
 }
 

@@ -158,15 +158,25 @@ constexpr const char* kSurvey = R"JS((async () => {
   const images = [...document.images];
   await Promise.all(images.map(i => i.complete ? 0 :
       new Promise(r => { i.addEventListener('load', r); i.addEventListener('error', r); })));
-  const players = [...document.querySelectorAll('audio')];
-  const audio = await Promise.all(players.map(a => new Promise(r => {
-    const done = () => r({src: a.getAttribute('src'), seconds: a.duration,
+  const metadata = a => new Promise(r => {
+    const done = () => r({src: a.currentSrc, seconds: a.duration,
                           error: a.error ? a.error.code : 0});
     if (a.readyState >= 1 || a.error) return done();
     a.addEventListener('loadedmetadata', done);
     a.addEventListener('error', done);
     a.load();
-  })));
+  });
+  const players = [...document.querySelectorAll('audio')];
+  const audio = await Promise.all(players.map(metadata));
+  // Every tune the page links, in each of its forms, played on its own.
+  const linked = [...document.querySelectorAll('audio source, a[href$=".flac"], a[href$=".ogg"]')]
+      .map(e => e.getAttribute('src') || e.getAttribute('href'));
+  const files = await Promise.all([...new Set(linked)].map(src => {
+    const a = new Audio();
+    a.preload = 'metadata';
+    a.src = src;
+    return metadata(a).then(m => Object.assign(m, {src}));
+  }));
   const page = document.querySelector('[id="editorial-p01"] pre');
   let selected = '';
   if (page) {
@@ -182,6 +192,7 @@ constexpr const char* kSurvey = R"JS((async () => {
     brokenImages: images.filter(i => !(i.complete && i.naturalWidth > 0))
                         .map(i => i.getAttribute('src')),
     audio,
+    files,
     links: [...document.querySelectorAll('a[href], area[href]')].map(a => a.getAttribute('href')),
     ids: [...document.querySelectorAll('[id]')].map(e => e.id),
     scripts: document.scripts.length,
@@ -250,11 +261,19 @@ TEST(ExportPage, LoadsEveryPictureAndTuneWithNoBrokenLinkAndNoConsoleError) {
     EXPECT_TRUE(images.count(s["png_4x3"].text)) << s["png_4x3"].text << " is not shown";
   EXPECT_TRUE(images.count("contact-sheet.png"));
 
-  // Every tune has a player that knows its length.
+  // Every tune has a player that knows its length, and every file of it plays on its own.
   std::map<std::string, double> seconds;
-  for (const Json& t : manifest["tunes"].items) seconds[t["path"].text] = t["seconds"].number;
-  ASSERT_EQ(survey["audio"].items.size(), seconds.size());
+  for (const Json& t : manifest["tunes"].items) {
+    seconds[t["path"].text] = t["seconds"].number;
+    seconds[t["ogg"].text] = t["seconds"].number;
+  }
+  EXPECT_EQ(survey["audio"].items.size(), manifest["tunes"].items.size());
   for (const Json& a : survey["audio"].items) {
+    EXPECT_EQ(a["error"].number, 0) << a["src"].text;
+    EXPECT_GT(a["seconds"].number, 100) << a["src"].text;
+  }
+  ASSERT_EQ(survey["files"].items.size(), seconds.size());
+  for (const Json& a : survey["files"].items) {
     EXPECT_EQ(a["error"].number, 0) << a["src"].text;
     ASSERT_TRUE(seconds.count(a["src"].text)) << a["src"].text;
     EXPECT_NEAR(a["seconds"].number, seconds[a["src"].text], 0.05) << a["src"].text;

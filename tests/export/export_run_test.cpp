@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
+#include <ogg/ogg.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -323,6 +325,27 @@ TEST(Export, EachTuneIsOnePassForEachDeviceAtAHealthyLevel) {
       EXPECT_GT(part, 0) << "silence at " << at << " s";
     }
   }
+  // The Ogg Vorbis copies: as long, as loud, each its own stream serial number.
+  std::set<long> serials;
+  for (const Json& t : tunes.items) {
+    SCOPED_TRACE(t["ogg"].text);
+    OggVorbis_File vf;
+    ASSERT_EQ(ov_fopen((SharedExport() + "/" + t["ogg"].text).c_str(), &vf), 0);
+    EXPECT_EQ(ov_info(&vf, -1)->rate, 10000);
+    EXPECT_EQ(ov_info(&vf, -1)->channels, 1);
+    EXPECT_EQ(static_cast<double>(ov_pcm_total(&vf, -1)), t["samples"].number);
+    serials.insert(ov_serialnumber(&vf, -1));
+    double sum = 0;
+    long count = 0;
+    float** pcm = nullptr;
+    int section = 0;
+    for (long n; (n = ov_read_float(&vf, &pcm, 4096, &section)) > 0; count += n)
+      for (long i = 0; i < n; ++i) sum += double(pcm[0][i]) * pcm[0][i];
+    ov_clear(&vf);
+    EXPECT_EQ(static_cast<double>(count), t["samples"].number);
+    EXPECT_NEAR(10 * std::log10(sum / count), t["rms_dbfs"].number, 0.5);
+  }
+  EXPECT_EQ(serials.size(), tunes.items.size());
   EXPECT_EQ(renditions,
             (std::set<std::string>{"MUSIC.mod Sound Blaster", "MUSIC.mod PC speaker",
                                    "MUSIC2.mod Sound Blaster", "MUSIC2.mod PC speaker"}));
