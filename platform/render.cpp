@@ -23,6 +23,15 @@ bool CursorOn(uint64_t ms) {
   return (ms * 70 / 1000) % 16 < 8;
 }
 
+}  // namespace
+
+uint64_t NextTextPhaseMs(uint64_t ms) {
+  uint64_t phase = ms * 70 / 1000 / 8 + 1;
+  return (phase * 8 * 1000 + 69) / 70;
+}
+
+namespace {
+
 // The mouse driver's arrow pointer: 1 outline, 2 fill.
 constexpr const char* kPointer[16] = {
     "1...........", "11..........", "121.........", "1221........", "12221.......", "122221......",

@@ -18,6 +18,9 @@ struct Frame {
 
 // `ms` is the host's clock, which decides the blink and cursor phases.
 void RenderFrame(Frame& frame, uint64_t ms, bool drawMousePointer = true);
+// When text mode's picture next changes by itself after `ms`: the first millisecond of the
+// next cursor phase (every 8 retraces; the blink turns with every second one).
+uint64_t NextTextPhaseMs(uint64_t ms);
 
 // What the last incremental render saw, so that the next one redraws only what changed.
 struct RenderCache {

@@ -15,6 +15,7 @@
 #include "platform/host/shot.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/program.h"
 
 namespace host {
 namespace {
@@ -286,6 +287,12 @@ void ScriptRunner::Shot(const std::string& name, uint64_t now) {
 bool ScriptRunner::Exhausted(uint64_t now) const {
   return loaded_ && next_ >= commands_.size() && now >= resumeAt_ && pendingKeys_.empty() &&
          !clicking_;
+}
+
+void ScriptRunner::EndRunIfDone(uint64_t now) const {
+  if (!Exhausted(now)) return;
+  std::fprintf(stderr, "script ended\n");
+  throw platform::ProgramEnd{124};
 }
 
 uint64_t ScriptRunner::NextDue(uint64_t now) const {

@@ -49,6 +49,10 @@ class ScriptRunner {
   void RunDue(uint64_t now);
   // All commands done, the last wait over and every key delivered.
   bool Exhausted(uint64_t now) const;
+  // A script that has nothing more to do ends the run: "script ended" on standard error and
+  // exit code 124. A read that waits for input calls it only after taking the keys the script
+  // typed last. Nothing happens without a script.
+  void EndRunIfDone(uint64_t now) const;
   // When the runner next has something to do: UINT64_MAX when nothing is scheduled.
   uint64_t NextDue(uint64_t now) const;
 

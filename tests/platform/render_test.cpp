@@ -125,3 +125,18 @@ TEST_F(IncrementalRender, WritesStraightToMemoryAreFoundWithoutBeingAnnounced) {
 }
 
 }  // namespace
+
+// A host that waits for the text screen's next change by itself wakes at NextTextPhaseMs: the
+// picture stands still before it and the cursor turns at it.
+TEST_F(IncrementalRender, TextModeChangesByItselfFirstAtTheNextPhase) {
+  platform::SetVideoMode(platform::kModeText);
+  platform::BiosSetCursor(10, 10);
+  for (uint64_t start : {0u, 114u, 115u, 400u, 1000u, 12345u}) {
+    Step(start);
+    uint64_t next = platform::NextTextPhaseMs(start);
+    ASSERT_GT(next, start);
+    for (uint64_t ms = start; ms < next; ++ms)
+      EXPECT_FALSE(platform::ChangedBox(cache_, ms).has_value()) << start << " at " << ms;
+    EXPECT_TRUE(platform::ChangedBox(cache_, next).has_value()) << start << " at " << next;
+  }
+}

@@ -135,9 +135,7 @@ class HeadlessHost : public Host {
     now_ = to;
   }
 
-  void EndIfScriptDone() {
-    if (script_.Exhausted(now_)) EndScript();
-  }
+  void EndIfScriptDone() { script_.EndRunIfDone(now_); }
 
   [[noreturn]] void EndScript() {
     std::fprintf(stderr, "script ended\n");

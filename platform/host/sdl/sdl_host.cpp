@@ -24,6 +24,7 @@
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
+#include "platform/render.h"
 
 namespace host {
 namespace {
@@ -194,11 +195,7 @@ class SdlHost final : public Host {
 
   // As in the headless host: a script that has nothing more to do ends the run, but a read
   // gets the keys it typed last first.
-  void EndIfScriptDone() {
-    if (!script_.Active() || !script_.Exhausted(NowMs())) return;
-    std::fprintf(stderr, "script ended\n");
-    throw platform::ProgramEnd{124};
-  }
+  void EndIfScriptDone() { script_.EndRunIfDone(NowMs()); }
 
   void SleepOnQueue(uint64_t targetUs) {
     uint64_t now = NowUs();
@@ -219,8 +216,7 @@ class SdlHost final : public Host {
     if (exposed_ || display_.PictureChanged(nowUs / 1000)) {
       due = std::max(nowUs, lastPresentUs_ + frameUs_);
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
-      uint64_t phase = nowUs / 1000 * 70 / 1000 / 8 + 1;
-      due = (phase * 8 * 1000 + 69) / 70 * 1000;
+      due = platform::NextTextPhaseMs(nowUs / 1000) * 1000;
     }
     if (script_.Active()) {
       uint64_t next = script_.NextDue(nowUs / 1000);

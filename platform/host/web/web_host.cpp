@@ -184,11 +184,8 @@ class WebHost final : public Host {
     PresentIfDue();
   }
 
-  void EndIfScriptDone() {
-    if (!script_.Active() || !script_.Exhausted(NowMs())) return;
-    std::fprintf(stderr, "script ended\n");
-    throw platform::ProgramEnd{124};
-  }
+  // As in the other hosts: a script that has nothing more to do ends the run.
+  void EndIfScriptDone() { script_.EndRunIfDone(NowMs()); }
 
   bool PictureChanged(uint64_t ms) const {
     return !cache_.valid || platform::ChangedBox(cache_, ms).has_value();
@@ -199,8 +196,7 @@ class WebHost final : public Host {
     if (exposed_ || PictureChanged(now)) {
       due = std::max(now, lastPresent_ + kFrameMs);
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
-      uint64_t phase = now * 70 / 1000 / 8 + 1;
-      due = (phase * 8 * 1000 + 69) / 70;
+      due = platform::NextTextPhaseMs(now);
     }
     if (script_.Active()) due = std::min(due, script_.NextDue(now));
     return due;
