@@ -1,7 +1,5 @@
 #include "platform/host/data_folder.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,14 +46,14 @@ bool ReadWhole(const fs::path& path, std::string& bytes) {
   return !in.bad();
 }
 
-// The copy in the run folder is the installed file: the same size and the same SHA-256.
+// The copy in the run folder is the installed file: the same size and the same bytes.
 bool SameFile(const fs::path& installed, const fs::path& copy) {
   if (!IsPlainFile(copy)) return false;
   std::error_code e1, e2;
   if (fs::file_size(installed, e1) != fs::file_size(copy, e2) || e1 || e2) return false;
   std::string a, b;
   if (!ReadWhole(installed, a) || !ReadWhole(copy, b)) return false;
-  return Sha256Hex(a) == Sha256Hex(b);
+  return a == b;
 }
 
 // The XDG data directory's folder for the magazine.
@@ -80,20 +78,6 @@ const std::vector<std::string>& MagazineDataFiles() {
   static const std::vector<std::string> files = {"MUSIC.mod", "MUSIC2.mod", "picture.pal",
                                                  "Zephr1.dat", "Zephr2.dat"};
   return files;
-}
-
-std::string Sha256Hex(const std::string& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
-    return "";
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
 }
 
 bool PlanDataFolder(const std::string& workingFolder, const std::vector<std::string>& sources,

@@ -35,7 +35,4 @@ bool CarryOutDataPlan(const DataPlan& plan, std::string& error);
 // folder as the sources: what zephyr runs before the machine starts.
 bool UseMagazineDataFolder(const Settings& settings, std::string& error);
 
-// The SHA-256 of `bytes` in lower-case hex.
-std::string Sha256Hex(const std::string& bytes);
-
 }  // namespace host
