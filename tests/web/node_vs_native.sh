@@ -58,8 +58,14 @@ for visit in "${visits[@]}"; do
   done
   a=$work/$name/native b=$work/$name/web
   check "$name: exit code $(cat "$a/exit") natively, $(cat "$b/exit") under node" cmp "$a/exit" "$b/exit"
-  check "$name: the same console output" cmp "$a/stdout" "$b/stdout"
-  check "$name: the same messages" cmp "$a/stderr" "$b/stderr"
+  # Messages name the run's own folder (where the saved games were copied, say).
+  for side in native web; do
+    for f in stdout stderr; do
+      sed "s|$work/$name/$side/|RUN/|g" "$work/$name/$side/$f" >"$work/$name/$side/$f.seen"
+    done
+  done
+  check "$name: the same console output" cmp "$a/stdout.seen" "$b/stdout.seen"
+  check "$name: the same messages" cmp "$a/stderr.seen" "$b/stderr.seen"
   shots=$(cd "$a/shots" && ls)
   check "$name: shots taken ($(echo $shots | wc -w))" test -n "$shots"
   check "$name: the same shots and sound ($(echo $shots | tr '\n' ' '))" diff -r "$a/shots" "$b/shots"
