@@ -11,8 +11,7 @@
 #include "platform/video.h"
 #include "screens/crunched_screen.h"
 #include "screens/graphics.h"
-#include "shell/interlude.h"
-#include "shell/state.h"
+#include "session/session.h"
 
 namespace gallery {
 namespace {
@@ -39,7 +38,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
   platform::SetVideoMode(platform::kModeText);
   platform::ClearScreen();
   platform::SetTextColour(15);
-  if (shell::SoundDevice == platform::kDevicePcSpeaker) {
+  if (session::Current().SoundDevice == platform::kDevicePcSpeaker) {
     platform::MusicStop();
     platform::WriteLine(Decorated("Music Stopped During ANSi Display"));
   }
@@ -59,7 +58,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
     for (int rc = platform::FindFirst(mask, platform::kAttrArchive, found); rc == 0;
          rc = platform::FindNext(found)) {
       platform::RunChild("c:\\command.com", "/c Type  " + found.name + " ");
-      shell::BlinkDoneUntilKey();
+      session::BlinkDoneUntilKey();
     }
     platform::FindClose(found);
     platform::SetTextColour(0);
@@ -75,7 +74,7 @@ void ShowGallery(const std::string& subject, const std::string& mask) {
   platform::SetOutputRoute(route);
   screens::EnterGraphicsScreen();
   screens::ShowPicture(assets::kMenuPicture);
-  if (shell::SetupChoice == 2) shell::RestartMainTune();
+  if (session::Current().SetupChoice == 2) session::RestartMainTune();
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "platform/program.h"
 #include "platform/video.h"
 #include "screens/graphics.h"
+#include "session/session.h"
 #include "shell/interlude.h"
 #include "shell/signoff.h"
-#include "shell/state.h"
 
 namespace shell {
 
@@ -100,9 +100,9 @@ void RunHitTests(Loop loop) {
   for (;;) {
     DrawMenuArrow();
     platform::WaitMs(loop == Loop::kSilent ? 20 : 10);
-    if (MenuPassCount < 101) {
-      ++MenuPassCount;
-      if (MenuPassCount == 100) Interlude();
+    if (session::Current().MenuPassCount < 101) {
+      ++session::Current().MenuPassCount;
+      if (session::Current().MenuPassCount == 100) Interlude();
     }
     if (platform::KeyWaiting()) {
       switch (platform::ReadKeyCode()) {
