@@ -139,6 +139,23 @@ TEST_F(ZunzipCli, PipeWritesTheMembersBytesAndNothingElse) {
   }
 }
 
+TEST_F(ZunzipCli, QuietLeavesOnlyTheErrors) {
+  BuildMember bad = Deflated("BAD.TXT", Text(100, 1));
+  bad.plain[0] ^= 1;
+  Archive("q.zip", {Stored("A.TXT", ToBytes("a")), bad});
+  for (const char* q : {"-q", "-qq"}) {
+    std::filesystem::remove_all(Path("out"));
+    RunResult r = Zunzip(dir_, {q, "-d", "out", "q.zip"});
+    EXPECT_EQ(r.code, 2) << q;
+    EXPECT_EQ(r.out, "") << q;
+    EXPECT_NE(r.err.find("BAD.TXT"), std::string::npos) << q << r.err;
+    EXPECT_EQ(Read(Path("out/A.TXT")), "a") << q;
+  }
+  RunResult loud = Zunzip(dir_, {"-o", "-d", "out", "q.zip"});
+  EXPECT_NE(loud.out.find(" extracting: A.TXT"), std::string::npos) << loud.out;
+  EXPECT_NE(loud.out.find("q.zip: 1 extracted, 1 failed"), std::string::npos) << loud.out;
+}
+
 // --- where files go, and when they replace others -----------------------------------------
 
 TEST_F(ZunzipCli, OutputFolderIsMadeWhenMissing) {
