@@ -47,6 +47,7 @@ class Browser {
       execl(kChromium, kChromium, "--headless", "--no-sandbox", "--disable-gpu",
             "--remote-debugging-pipe", "--no-first-run", "--no-default-browser-check",
             "--disable-extensions", "--mute-audio", "--disable-background-networking",
+            "--disable-dev-shm-usage",  // a container's /dev/shm is often tiny
             dataDir.c_str(), "about:blank", static_cast<char*>(nullptr));
       _exit(127);
     }
