@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,11 +109,22 @@ Magazine::~Magazine() {
   }
 }
 
+// The shots are read by their layout, so each is checked against it first: a shot that is
+// missing or cut short is a failure that says so, and what the caller indexes is there.
 std::vector<std::string> Magazine::Text(const std::string& shot) const {
   std::vector<std::string> lines;
   std::istringstream in(ReadFile(folder_ + "/shots/" + shot + ".txt"));
   std::string line;
   while (std::getline(in, line)) lines.push_back(line);
+  // The mode, then in text mode its 25 rows.
+  size_t expected = !lines.empty() && lines[0] == "mode 03h" ? 26 : 1;
+  if (lines.empty() || (lines[0] != "mode 03h" && lines[0] != "mode 13h") ||
+      lines.size() != expected) {
+    ADD_FAILURE() << "shot " << shot << ".txt: " << lines.size() << " lines"
+                  << (lines.empty() ? " (no such shot?)" : ", mode line \"" + lines[0] + "\"")
+                  << ", not the mode and " << expected - 1 << " rows";
+    lines.resize(std::max(lines.size(), expected));
+  }
   return lines;
 }
 
@@ -123,12 +135,27 @@ std::string Magazine::Row(const std::string& shot, int row) const {
 
 std::vector<uint8_t> Magazine::Bin(const std::string& shot) const {
   std::string bytes = ReadFile(folder_ + "/shots/" + shot + ".bin");
+  std::string text = ReadFile(folder_ + "/shots/" + shot + ".txt");
+  std::string mode = text.substr(0, text.find('\n'));
+  // 4,000 bytes of text memory, or 64,000 of graphics memory and 768 of colour registers.
+  size_t expected = mode == "mode 03h" ? 4000 : 64000 + 768;
+  if (bytes.size() != expected) {
+    ADD_FAILURE() << "shot " << shot << ".bin: " << bytes.size() << " bytes, not the " << expected
+                  << " of " << (mode.empty() ? "a shot" : mode);
+    bytes.resize(expected);
+  }
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 std::vector<int16_t> Magazine::Wav() const {
   std::string bytes = ReadFile(folder_ + "/run.wav");
   std::vector<int16_t> samples;
+  // A 44-byte header of 16-bit PCM before the samples.
+  if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0 ||
+      bytes[34] != 16) {
+    ADD_FAILURE() << "run.wav: " << bytes.size() << " bytes, not a 16-bit WAV file";
+    return samples;
+  }
   for (size_t i = 44; i + 1 < bytes.size(); i += 2)
     samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) |
                                            (static_cast<uint8_t>(bytes[i + 1]) << 8)));
