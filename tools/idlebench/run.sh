@@ -1,8 +1,9 @@
 #!/bin/bash
 # Idle cost of the window: how much of one core zephyr uses over 10 seconds while it waits
-# for the reader, in the main menu (silent and with the tune) and on an article page. Runs
-# under Xvfb with SDL's dummy sound driver (IDLEBENCH_AUDIO=pulse or another driver to use a
-# real one). A benchmark, not a test: it prints figures and judges nothing.
+# for the reader: at the set-up prompt, in the main menu (silent and with the tune) and on an
+# article page. Runs under Xvfb (the window at its 960x720) with SDL's dummy sound driver
+# (IDLEBENCH_AUDIO=pulse or another driver to use a real one). A benchmark, not a test: it
+# prints figures and judges nothing.
 #   tools/idlebench/run.sh [BUILD_DIR]      (default: build)
 set -u
 build=${1:-build}
@@ -46,6 +47,8 @@ measure() {  # measure NAME SCRIPT-LINES...
 }
 
 echo "zephyr idle cost over ${span} s, $(nproc) cores, SDL audio ${IDLEBENCH_AUDIO:-dummy}"
+# The set-up screen waits for the answer to its question.
+measure "set-up prompt" 'wait 100'
 # The advertisement interrupts the menu on its 99th pass (about 1 s in with the tune, 2 s
 # without); a key sends it away before the measuring starts.
 measure "menu, no sound" 'wait 500' 'type 3\n' 'wait 2500' 'key Space'
