@@ -552,15 +552,23 @@ int Engine::Run() {
   // Where members are piped, they go out one after another on this thread.
   bool parallel = o_.mode != Mode::kPipe;
   std::vector<std::thread> workers;
+  // One decoding thread and no progress figure to keep up: the members are decoded here, in
+  // order, which spares the thread and its hand-offs (most of the cost of a small archive).
+  bool here = false;
+  std::unique_ptr<extract::zip::StdioArchive> file;
+  std::string file_path;
   if (parallel) {
     size_t decoding = 0;
     for (const auto& t : tasks_) decoding += t->Decodes();
     unsigned n = static_cast<unsigned>(std::min<size_t>(threads_, std::max<size_t>(decoding, 1)));
-    for (unsigned i = 0; i < n; ++i) workers.emplace_back([this] { Work(); });
+    here = n == 1 && (Quiet() || !io_.OutIsTerminal());
+    if (here) parallel = false;
+    for (unsigned i = 0; i < n && !here; ++i) workers.emplace_back([this] { Work(); });
   }
   for (size_t i = 0; i < tasks_.size(); ++i) {
     Task& t = *tasks_[i];
     if (parallel) WaitFor(t);
+    if (here && t.Decodes() && !io_.Interrupted()) Decode(t, file, file_path);
     if (io_.Interrupted()) break;
     Take(t);
     if (parallel) {
