@@ -159,9 +159,13 @@ int RunZunzip(const Options& given, FrontIo& io) {
       for (size_t k = 0; k < jobs.size(); ++k) {
         if (jobs[k].stopped) continue;
         if (owned.empty() || o.each) {
-          std::string folder = o.each ? base + "/" + EachFolderName(jobs[k].path) : base;
+          std::string sub = o.each ? EachFolderName(jobs[k].path) : "";
+          std::string folder = o.each ? base + "/" + sub : base;
           platform::FsStatus s;
-          owned.push_back(OutputTree::Open(folder, &s));
+          // DIR is the user's to choose (a link there is followed); the archive's folder
+          // below it is made and used without following one.
+          owned.push_back(o.each ? OutputTree::OpenBelow(base, sub, &s)
+                                 : OutputTree::Open(folder, &s));
           if (!owned.back()) {
             owned.pop_back();
             io.Err("zunzip: cannot make the folder " + Printable(folder) + ": " +

@@ -47,6 +47,24 @@ std::unique_ptr<OutputTree> OutputTree::Open(const std::string& host_folder, FsS
   return std::make_unique<OutputTree>(std::move(root));
 }
 
+std::unique_ptr<OutputTree> OutputTree::OpenBelow(const std::string& host_folder,
+                                                  const std::string& sub, FsStatus* status) {
+  std::unique_ptr<OutputTree> tree = Open(host_folder, status);
+  if (!tree) return nullptr;
+  FsStatus s = FsStatus::kUnsafeName;
+  if (!sub.empty() && sub.find('/') == std::string::npos) s = tree->root_->MakeDirectory(sub);
+  if (s == FsStatus::kExists) {
+    platform::EntryInfo info;
+    s = tree->root_->Stat(sub, &info);
+    if (s == FsStatus::kOk && info.kind != platform::EntryKind::kDirectory)
+      s = info.kind == platform::EntryKind::kLink ? FsStatus::kLink : FsStatus::kNotDirectory;
+  }
+  if (status) *status = s;
+  if (s != FsStatus::kOk) return nullptr;
+  tree->prefix_ = sub + "/";
+  return tree;
+}
+
 FsStatus OutputTree::MakeFolders(const std::string& name) {
   size_t end = name.size();
   if (end && name.back() == '/') --end;
@@ -56,10 +74,10 @@ FsStatus OutputTree::MakeFolders(const std::string& name) {
     bool last = upto == end;
     if (last && name.back() != '/') return FsStatus::kOk;  // the file itself
     if (!folder.empty() && !made_.count(folder)) {
-      FsStatus s = root_->MakeDirectory(folder);
+      FsStatus s = root_->MakeDirectory(prefix_ + folder);
       if (s == FsStatus::kExists) {
         platform::EntryInfo info;
-        s = root_->Stat(folder, &info);
+        s = root_->Stat(prefix_ + folder, &info);
         if (s == FsStatus::kOk && info.kind != platform::EntryKind::kDirectory)
           s = info.kind == platform::EntryKind::kLink ? FsStatus::kLink : FsStatus::kNotDirectory;
       }
@@ -72,8 +90,8 @@ FsStatus OutputTree::MakeFolders(const std::string& name) {
 
 FsStatus OutputTree::Begin(const std::string& name, PendingFile* pending) {
   size_t slash = name.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  std::string leaf = name.substr(folder.size());
+  std::string folder = prefix_ + (slash == std::string::npos ? "" : name.substr(0, slash + 1));
+  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
   if (leaf.size() > 200) leaf.resize(200);
   pending->name = name;
   FsStatus s = FsStatus::kExists;
@@ -96,7 +114,7 @@ FsStatus OutputTree::Finish(PendingFile& pending, std::optional<int64_t> modifie
 }
 
 FsStatus OutputTree::Place(PendingFile& pending) {
-  FsStatus s = root_->Rename(pending.temporary, pending.name);
+  FsStatus s = root_->Rename(pending.temporary, prefix_ + pending.name);
   if (s != FsStatus::kOk) root_->Remove(pending.temporary);
   pending.written = false;
   return s;

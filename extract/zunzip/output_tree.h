@@ -31,12 +31,17 @@ class OutputTree {
   // Opens `host_folder`, making it and the folders on the way when they are missing.
   static std::unique_ptr<OutputTree> Open(const std::string& host_folder,
                                           platform::FsStatus* status);
+  // The folder `sub` (one name) inside `host_folder`, made when missing. `host_folder` is
+  // opened as Open does; `sub` is made and used through the root, so a link planted there
+  // is refused (kLink), never followed.
+  static std::unique_ptr<OutputTree> OpenBelow(const std::string& host_folder,
+                                               const std::string& sub, platform::FsStatus* status);
 
   const std::string& HostPath() const { return root_->HostPath(); }
   // Every folder on the way to `name` (and `name` itself when it ends in '/').
   platform::FsStatus MakeFolders(const std::string& name);
   platform::FsStatus Stat(const std::string& name, platform::EntryInfo* info) {
-    return root_->Stat(name, info);
+    return root_->Stat(prefix_ + name, info);
   }
   // A new temporary file in the folder of `name` (which must exist).
   platform::FsStatus Begin(const std::string& name, PendingFile* pending);
@@ -49,6 +54,7 @@ class OutputTree {
 
  private:
   std::unique_ptr<platform::Folder> root_;
+  std::string prefix_;          // "SUB/" when the tree is a folder below the root
   std::set<std::string> made_;  // folders known to be there
   std::atomic<unsigned> counter_{0};
 };

@@ -676,6 +676,30 @@ TEST_F(ZunzipCli, BatchOfArchivesEachIntoItsFolder) {
   EXPECT_EQ(Zunzip(dir_, {"-l", "none*.zip"}).code, 9);
 }
 
+TEST_F(ZunzipCli, EachFolderIsNeverFollowedThroughALink) {
+  // DIR itself may be a link the user gave; the archive's folder below it may not.
+  std::filesystem::create_directories(Path("elsewhere"));
+  std::filesystem::create_directories(Path("real"));
+  std::filesystem::create_directory_symlink("real", Path("out"));
+  std::filesystem::create_directory_symlink("../elsewhere", Path("real/a"));
+  Write(Path("real/c"), std::string("a file"));
+  Archive("a.zip", {Stored("A.TXT", ToBytes("a"))});
+  Archive("b.zip", {Stored("B.TXT", ToBytes("b"))});
+  Archive("c.zip", {Stored("C.TXT", ToBytes("c"))});
+  Archive("..zip", {Stored("DOT.TXT", ToBytes("d"))});
+  // "..zip" would name the folder "." (DIR itself): refused.
+  RunResult dots = Zunzip(dir_, {"--each", "-d", "out", "..zip"});
+  EXPECT_EQ(dots.code, 3) << dots.err;
+  EXPECT_FALSE(Exists(Path("real/DOT.TXT")));
+  RunResult r = Zunzip(dir_, {"--each", "-d", "out", "*.zip"});
+  EXPECT_EQ(r.code, 3) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere"))) << "written through the link";
+  EXPECT_NE(r.err.find("symbolic link"), std::string::npos) << r.err;
+  EXPECT_EQ(Read(Path("real/b/B.TXT")), "b");
+  EXPECT_EQ(Read(Path("real/c")), "a file");
+  EXPECT_FALSE(Exists(Path("real/DOT.TXT")));
+}
+
 TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
   Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
   std::filesystem::create_directories(Path("out"));
