@@ -113,32 +113,22 @@ ArchiveIndex ReadArchive(ArchiveFile& file, const ReadOptions& options) {
   std::optional<EndRecord> end = FindEndRecord(file);
   if (end) {
     index.comment = end->comment;
-    if (end->MultiDisk()) {
-      index.multi_disk = true;
-      index.source = ArchiveIndex::Source::kCentralDirectory;
-      return index;
-    }
     // Leading data (a self-extractor's code) moves the whole archive: the directory really
-    // starts its size before the record that follows it.
-    uint64_t start = end->directory_offset;
-    int64_t shift = 0;
+    // starts its size before the record that follows it. A writer that could not seek back
+    // (zip64 through a pipe) leaves the recorded offset unknown instead, while its members'
+    // offsets are right.
+    uint64_t recorded = end->directory_offset;
     uint64_t actual = end->directory_end >= end->directory_size
                           ? end->directory_end - end->directory_size
                           : end->directory_end;
-    if (end->entries > 0 && !SignatureAt(file, start, kCentralSignature) &&
-        SignatureAt(file, actual, kCentralSignature)) {
-      shift = static_cast<int64_t>(actual) - static_cast<int64_t>(start);
+    uint64_t start = recorded;
+    if (end->entries > 0 && !SignatureAt(file, recorded, kCentralSignature) && actual != recorded &&
+        SignatureAt(file, actual, kCentralSignature))
       start = actual;
-    }
     if (end->entries == 0 || SignatureAt(file, start, kCentralSignature)) {
       index.source = ArchiveIndex::Source::kCentralDirectory;
-      if (shift > 0) index.leading_bytes = static_cast<uint64_t>(shift);
-      if (shift != 0)
-        index.warnings.push_back(std::to_string(shift > 0 ? shift : -shift) +
-                                 (shift > 0 ? " extra bytes before the archive (a self-extractor?)"
-                                            : " bytes missing before the archive"));
       uint64_t length = end->directory_end > start ? end->directory_end - start : 0;
-      std::vector<uint8_t> dir(static_cast<size_t>(length));
+      std::vector<uint8_t> dir(static_cast<size_t>(std::min<uint64_t>(length, file.Size())));
       dir.resize(file.ReadAt(start, dir));
       size_t pos = 0;
       while (pos < dir.size()) {
@@ -146,12 +136,51 @@ ArchiveIndex ReadArchive(ArchiveFile& file, const ReadOptions& options) {
         size_t used = ParseCentralHeader(dir.data() + pos, dir.size() - pos, options, e);
         if (!used) break;
         pos += used;
-        e.header_offset = static_cast<uint64_t>(static_cast<int64_t>(e.header_offset) + shift);
+        index.entries.push_back(std::move(e));
+      }
+      // The members move with the directory, unless their recorded offsets already find
+      // their local headers more often than the moved ones do. The move is taken modulo
+      // 2^64: an offset it cannot apply to lands past the end and is damage.
+      uint64_t delta = start - recorded;
+      if (delta != 0) {
+        size_t direct = 0, moved = 0;
+        for (const Entry& e : index.entries) {
+          direct += SignatureAt(file, e.header_offset, kLocalSignature);
+          moved += SignatureAt(file, e.header_offset + delta, kLocalSignature);
+        }
+        if (direct >= moved && direct > 0) delta = 0;
+      }
+      if (delta != 0 && start > recorded) {
+        index.leading_bytes = delta;
+        index.warnings.push_back(std::to_string(delta) +
+                                 " extra bytes before the archive (a self-extractor?)");
+      } else if (delta != 0) {
+        index.warnings.push_back(std::to_string(recorded - start) +
+                                 " bytes missing before the archive");
+      }
+      for (Entry& e : index.entries) {
+        e.header_offset += delta;
         if (e.disk != 0)
           e.problem = EntryProblem::kOtherDisk;
         else
           CheckLocalHeader(file, e);
-        index.entries.push_back(std::move(e));
+      }
+      // An end record that names other disks is believed only when something is really
+      // missing from this file: a damaged disk field must not hide a whole archive.
+      if (end->MultiDisk()) {
+        bool elsewhere = index.entries.empty() && end->entries > 0;
+        for (const Entry& e : index.entries)
+          elsewhere = elsewhere || e.problem == EntryProblem::kNoLocalHeader ||
+                      e.problem == EntryProblem::kOtherDisk;
+        if (elsewhere) {
+          index.entries.clear();
+          index.warnings.clear();
+          index.leading_bytes = 0;
+          index.multi_disk = true;
+          return index;
+        }
+        index.warnings.push_back(
+            "the end record names a multi-disk archive, but every member is in this file");
       }
       // The count in the end record is only 16 bits in archives that overflowed it; a
       // shorter directory than it says is damage.
@@ -162,13 +191,30 @@ ArchiveIndex ReadArchive(ArchiveFile& file, const ReadOptions& options) {
                                  std::to_string(index.entries.size()) + " of the " +
                                  std::to_string(end->entries) + " members its end record names");
       }
-      if (!index.entries.empty() || end->entries == 0) {
+      bool none_found = !index.entries.empty();
+      for (const Entry& e : index.entries)
+        none_found = none_found && e.problem == EntryProblem::kNoLocalHeader;
+      if (end->entries == 0 || (!index.entries.empty() && !none_found)) {
         RefuseOverlaps(index.entries);
         return index;
       }
       index.entries.clear();
+      index.leading_bytes = 0;
+      index.warnings.push_back(none_found ? "no member is where the central directory says; "
+                                            "reading the local headers"
+                                          : "the central directory cannot be found; reading "
+                                            "the local headers");
+    } else if (end->MultiDisk()) {
+      index.multi_disk = true;
+      index.source = ArchiveIndex::Source::kCentralDirectory;
+      return index;
+    } else {
+      index.warnings.push_back("the central directory cannot be found; reading the local headers");
     }
-    index.warnings.push_back("the central directory cannot be found; reading the local headers");
+  } else {
+    index.warnings.push_back(
+        "no end of central directory record (a cut archive?); reading the "
+        "local headers");
   }
   index.source = ArchiveIndex::Source::kLocalHeaders;
   index.entries = WalkLocalHeaders(file, options, index.warnings);

@@ -113,9 +113,69 @@ TEST(CentralDirectory, OverlappingMembersAreRefused) {
   EXPECT_EQ(index.entries[1].problem, EntryProblem::kOverlap);
 }
 
+// The end record's own fields, counted from its signature at the end of the archive.
+void PatchEnd32(Bytes& zip, size_t field, uint32_t v) {
+  size_t at = zip.size() - 22 + field;
+  for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
 TEST(CentralDirectory, MultiDiskArchivesAreNamedAsSuch) {
+  // Members not in this file: an end record naming another disk is believed.
   Bytes zip = BuildZip({Stored("A.TXT", "a")}, {.this_disk = 2});
+  zip[0] = 'X';
   EXPECT_TRUE(Read(zip).multi_disk);
+}
+
+TEST(CentralDirectory, AFlippedDiskNumberDoesNotHideAWholeArchive) {
+  for (uint16_t disk : {1, 2, 64}) {
+    ArchiveIndex index =
+        Read(BuildZip({Stored("A.TXT", "a"), Deflated("B.TXT", "bb")}, {.this_disk = disk}));
+    EXPECT_FALSE(index.multi_disk) << disk;
+    ASSERT_EQ(index.entries.size(), 2u) << disk;
+    for (const auto& e : index.entries) EXPECT_EQ(e.problem, EntryProblem::kNone) << e.name;
+  }
+}
+
+// zip64 through a pipe: data descriptors, and an end record whose directory offset is left
+// unknown (all ones) with no zip64 end record; the members' own offsets are right.
+TEST(CentralDirectory, AnUnknownDirectoryOffsetMovesNoMember) {
+  BuildMember a = Deflated("A.TXT", std::string(3000, 'a'));
+  a.flags = 8;
+  a.zip64 = true;
+  BuildMember b = Stored("B.TXT", "bee");
+  b.flags = 8;
+  Bytes zip = BuildZip({a, b});
+  PatchEnd32(zip, 16, 0xFFFFFFFF);
+  ArchiveIndex index = Read(zip);
+  EXPECT_EQ(index.source, ArchiveIndex::Source::kCentralDirectory);
+  EXPECT_EQ(index.leading_bytes, 0u);
+  EXPECT_TRUE(index.warnings.empty());
+  ASSERT_EQ(index.entries.size(), 2u);
+  EXPECT_EQ(index.entries[0].problem, EntryProblem::kNone);
+  EXPECT_EQ(Text(Decode(zip, index.entries[0])), std::string(3000, 'a'));
+  EXPECT_EQ(Text(Decode(zip, index.entries[1])), "bee");
+}
+
+// Offsets no move can make right: a huge recorded directory offset (no signed overflow in
+// the move), and a directory none of whose members is where it says (the walk finds them).
+TEST(CentralDirectory, ImpossibleOffsetsAreDamageNotAMove) {
+  for (uint32_t offset : {0xFFFFFFF0u, 0x80000000u, 0x7FFFFFFFu}) {
+    Bytes zip = BuildZip({Stored("A.TXT", "a"), Stored("B.TXT", "b")});
+    PatchEnd32(zip, 16, offset);
+    ArchiveIndex index = Read(zip);
+    ASSERT_EQ(index.entries.size(), 2u) << offset;
+    EXPECT_EQ(index.entries[1].problem, EntryProblem::kNone) << offset;
+  }
+  Bytes zip = BuildZip({Stored("A.TXT", "a"), Stored("B.TXT", "b")},
+                       {.prefix = ToBytes("PK junk"), .adjust_offsets = false});
+  // Every member's offset is 768 off its header: nothing is found, so the walk reads them.
+  size_t cd = zip.size() - 22 - 2 * (46 + 5);
+  for (size_t at : {cd + 42, cd + 51 + 42}) zip[at + 1] ^= 0x03;
+  ArchiveIndex index = Read(zip);
+  EXPECT_EQ(index.source, ArchiveIndex::Source::kLocalHeaders);
+  ASSERT_EQ(index.entries.size(), 2u);
+  EXPECT_EQ(index.entries[1].name, "B.TXT");
+  EXPECT_EQ(index.entries[1].problem, EntryProblem::kNone);
 }
 
 TEST(CentralDirectory, StoredSizesThatDifferAreDamage) {

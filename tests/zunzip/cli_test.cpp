@@ -333,7 +333,9 @@ TEST_F(ZunzipCli, ExitCodes) {
   Archive("ok.zip", {Stored("OK.TXT", ToBytes("ok"))});
   BuildOptions disk;
   disk.this_disk = 1;
-  Archive("span.zip", {Stored("OK.TXT", ToBytes("ok"))}, disk);
+  Bytes span = BuildZip({Stored("OK.TXT", ToBytes("ok"))}, disk);
+  span[0] = 'X';  // the member is on another disk
+  Write(Path("span.zip"), span);
   Write(Path("junk.zip"), Text(3000, 1));
   struct Case {
     std::vector<std::string> args;
