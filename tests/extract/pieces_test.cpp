@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "extract/archive_reader.h"
 #include "extract/codec/unreduce.h"
 #include "extract/crc32.h"
@@ -17,6 +19,29 @@ TEST(Crc32, MatchesTheZipCheckValues) {
   // One step of the register: table[(crc ^ b) & FF] ^ (crc >> 8).
   EXPECT_EQ(extract::Crc32Update(0xFFFFFFFFu, 0x00), 0x2DFD1072u);
   EXPECT_EQ(extract::Crc32Update(0x00000000u, 0x01), 0x77073096u);
+}
+
+TEST(Crc32, BlockMatchesTheRegisterByteByByte) {
+  // Lengths around the block steps of the fast path (16 and 64 bytes), starts off every
+  // alignment, registers of every kind.
+  std::vector<uint8_t> data(5000);
+  uint32_t seed = 12345;
+  for (uint8_t& b : data) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(seed >> 24);
+  }
+  const size_t sizes[] = {0,  1,   15,  16,  17,  63,  64,   65,  79,
+                          80, 127, 128, 129, 191, 255, 1000, 4093};
+  const uint32_t registers[] = {0xFFFFFFFFu, 0, 0x12345678u, 0x80000001u};
+  for (size_t size : sizes)
+    for (size_t start = 0; start < 17; ++start)
+      for (uint32_t r : registers) {
+        uint32_t expected = r;
+        for (size_t i = 0; i < size; ++i)
+          expected = extract::Crc32Update(expected, data[start + i]);
+        EXPECT_EQ(extract::Crc32UpdateBlock(r, data.data() + start, size), expected)
+            << "size " << size << ", start " << start << ", register " << r;
+      }
 }
 
 TEST(FormatHex32, EightUpperCaseDigitsThenH) {
