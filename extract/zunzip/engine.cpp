@@ -117,6 +117,11 @@ std::string MemberLine(const char* verb, const std::string& name) {
   return v + ": " + Shown(name);
 }
 
+// No room left: the disk, the user's quota or the process's file-size limit.
+bool DiskFull(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
 int CodeFor(Outcome o, int write_error) {
   switch (o) {
     case Outcome::kOk:
@@ -131,7 +136,7 @@ int CodeFor(Outcome o, int write_error) {
     case Outcome::kUnsupported:
       return kExitUnsupported;
     case Outcome::kWriteFailed:
-      return write_error == ENOSPC ? kExitDiskFull : kExitSevere;
+      return DiskFull(write_error) ? kExitDiskFull : kExitSevere;
     case Outcome::kInterrupted:
       return kExitInterrupted;
   }
@@ -294,7 +299,7 @@ void Engine::Decode(Task& t, std::unique_ptr<extract::zip::StdioArchive>& file,
     t.result = DecodeMember(*file, *t.entry, out, d);
     if (t.result.outcome == Outcome::kWriteFailed) {
       t.result.detail = std::string("standard output: ") + std::strerror(out.error);
-      if (out.error == ENOSPC) t.fs = FsStatus::kNoSpace;
+      if (DiskFull(out.error)) t.fs = FsStatus::kNoSpace;
     }
     return;
   }
@@ -303,7 +308,7 @@ void Engine::Decode(Task& t, std::unique_ptr<extract::zip::StdioArchive>& file,
   FileOutput out(t.pending.file->Stream());
   t.result = DecodeMember(*file, *t.entry, out, d);
   if (t.result.outcome == Outcome::kWriteFailed) t.result.detail = std::strerror(out.error);
-  if (t.result.outcome == Outcome::kWriteFailed && out.error == ENOSPC) t.fs = FsStatus::kNoSpace;
+  if (t.result.outcome == Outcome::kWriteFailed && DiskFull(out.error)) t.fs = FsStatus::kNoSpace;
   if (t.result.outcome == Outcome::kOk) {
     t.fs = t.tree->Finish(t.pending, t.mtime, t.mode);
     if (t.fs != FsStatus::kOk) t.tree->Abandon(t.pending);

@@ -702,6 +702,19 @@ TEST_F(ZunzipCli, EachFolderIsNeverFollowedThroughALink) {
   EXPECT_FALSE(Exists(Path("real/DOT.TXT")));
 }
 
+TEST_F(ZunzipCli, FileSizeLimitIsADiskFullNotAKill) {
+  Archive("big.zip", {Stored("SMALL.TXT", ToBytes("s")), Deflated("BIG.TXT", Text(300000, 4))});
+  for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
+    std::filesystem::remove_all(Path("x"));
+    ASSERT_TRUE(Shell(dir_, std::string("(ulimit -f 100; '") + ZUNZIP + "' " + jobs +
+                                " -q big.zip -d x 2>err; echo $? >rc)"));
+    EXPECT_EQ(Read(Path("rc")), "50\n") << jobs << " " << Read(Path("err"));
+    EXPECT_EQ(Read(Path("x/SMALL.TXT")), "s");
+    std::map<std::string, std::string> left = Tree(Path("x"));
+    EXPECT_EQ(left.size(), 1u) << jobs << ": a temporary or a cut file stays";
+  }
+}
+
 TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
   Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
   std::filesystem::create_directories(Path("out"));

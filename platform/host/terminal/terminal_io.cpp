@@ -63,6 +63,12 @@ void CatchInterrupts() {
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
   ::sigaction(SIGHUP, &sa, nullptr);
+  // A file-size limit (ulimit -f) must not kill the process mid-member: the write fails
+  // with EFBIG instead, and that is reported and cleaned up like a full disk.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 bool Interrupted() {
