@@ -8,6 +8,7 @@
 
 #include "platform/ansi.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -48,12 +49,6 @@ void Fail(ChildOutput& out, const std::string& message) {
   ReportOnStandardError("COMMAND.COM: " + message);
 }
 
-std::string UpperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 std::vector<std::string> Words(const std::string& s) {
   std::vector<std::string> words;
   std::string w;
@@ -75,7 +70,7 @@ void TypeFile(ChildOutput& out, const std::string& name) {
   SetFileMode(0x40);
   int rc = OpenFile(f, name, 1);
   if (rc != 0) {
-    Fail(out, "File not found - " + UpperCase(name));
+    Fail(out, "File not found - " + AsciiUpperCase(name));
     return;
   }
   char buffer[4096];
@@ -98,13 +93,13 @@ void TypeFile(ChildOutput& out, const std::string& name) {
 void CopyFile(ChildOutput& out, const std::string& from, const std::string& to) {
   DosFile src, dst;
   if (OpenFile(src, from, 1) != 0) {
-    Fail(out, "File not found - " + UpperCase(from));
+    Fail(out, "File not found - " + AsciiUpperCase(from));
     Put(out, "        0 file(s) copied\r\n");
     return;
   }
   if (CreateFile(dst, to, 1) != 0) {
     CloseFile(src);
-    Fail(out, "File creation error - " + UpperCase(to));
+    Fail(out, "File creation error - " + AsciiUpperCase(to));
     Put(out, "        0 file(s) copied\r\n");
     return;
   }
@@ -138,8 +133,8 @@ int RunCommandInterpreter(const std::string& tail) {
   Begin(out);
   std::vector<std::string> words = Words(tail);
   // Only "/c COMMAND ..." is understood: the magazine never starts an interactive shell.
-  if (words.size() < 2 || UpperCase(words[0]) != "/C") return 0;
-  std::string verb = UpperCase(words[1]);
+  if (words.size() < 2 || AsciiUpperCase(words[0]) != "/C") return 0;
+  std::string verb = AsciiUpperCase(words[1]);
   uint8_t savedMode = FileMode();
   if (verb == "TYPE" && words.size() == 3) {
     TypeFile(out, words[2]);

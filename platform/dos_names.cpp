@@ -3,6 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/cp437.h"
+
 namespace platform {
 namespace {
 
@@ -10,10 +12,6 @@ namespace {
 // wildcards, the separators and the characters its command line gives a meaning.
 bool Forbidden(unsigned char c) {
   return c < 0x20 || c == 0x7F || std::strchr(" \"*+,/:;<=>?[\\]|", c) != nullptr;
-}
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
 
 // DOS opens its character devices under these names, whatever the extension: such a name never
@@ -35,10 +33,10 @@ bool ShortDosName(const std::string& component, std::string* shortName) {
   for (char c : component)
     if (c != '.' && Forbidden(static_cast<unsigned char>(c))) return false;
   std::string out;
-  for (size_t i = 0; i < base.size() && i < 8; ++i) out += Upper(base[i]);
+  for (size_t i = 0; i < base.size() && i < 8; ++i) out += AsciiUpper(base[i]);
   if (!extension.empty()) {
     out += '.';
-    for (size_t i = 0; i < extension.size() && i < 3; ++i) out += Upper(extension[i]);
+    for (size_t i = 0; i < extension.size() && i < 3; ++i) out += AsciiUpper(extension[i]);
   }
   if (DeviceName(out.substr(0, out.find('.')))) return false;
   *shortName = out;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/change_journal.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/dos_state.h"
@@ -102,7 +103,7 @@ std::string ExpandPath(const std::string& name) {
   std::string n = name;
   char drive = CurrentDrive();
   if (n.size() >= 2 && n[1] == ':') {
-    drive = Upper(n[0]);
+    drive = AsciiUpper(n[0]);
     n = n.substr(2);
   }
   if (n.empty() || n[0] != '\\') n = CurrentDirectory(drive) + n;
@@ -127,7 +128,7 @@ std::string ExpandPath(const std::string& name) {
     out += parts[i];
     if (i + 1 < parts.size() || trailing) out += '\\';
   }
-  return UpperCase(out);
+  return AsciiUpperCase(out);
 }
 
 }  // namespace platform

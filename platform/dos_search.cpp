@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/change_journal.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_names.h"
 #include "platform/dos_state.h"
@@ -60,7 +61,7 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
     // A link whose target is missing is still an entry of the folder.
     if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return;
     SearchRecord r;
-    r.name = UpperCase(hostName);
+    r.name = AsciiUpperCase(hostName);
     r.attributes = AttributesOf(st);
     r.time = ToDosTime(st.st_mtime);
     r.size = st.st_size;

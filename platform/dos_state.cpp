@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/change_journal.h"
+#include "platform/cp437.h"
 #include "platform/dos_names.h"
 
 namespace platform::dos_detail {
@@ -30,17 +31,8 @@ DosState& State() {
   return state;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
-
-std::string UpperCase(std::string s) {
-  for (char& c : s) c = Upper(c);
-  return s;
-}
-
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && UpperCase(a) == UpperCase(b);
+  return a.size() == b.size() && AsciiUpperCase(a) == AsciiUpperCase(b);
 }
 
 // The entry of `dir` named `name` without regard to case; the name itself when none is.
@@ -160,7 +152,7 @@ std::string To11(const std::string& name) {
         for (; o < len; ++o) out[at + o] = '?';
         break;
       }
-      out[at + o] = Upper(part[i]);
+      out[at + o] = AsciiUpper(part[i]);
     }
   };
   fill(base, 0, 8);
@@ -209,7 +201,7 @@ void SortAsDirectory(const std::string& dir, std::vector<std::string>& names) {
   std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
     long sa = slotOf(a), sb = slotOf(b);
     if (sa != sb) return sa < sb;
-    return UpperCase(a) < UpperCase(b);
+    return AsciiUpperCase(a) < AsciiUpperCase(b);
   });
 }
 

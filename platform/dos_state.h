@@ -44,10 +44,6 @@ struct WriteTarget {
 
 DosState& State();
 
-char Upper(char c);
-
-std::string UpperCase(std::string s);
-
 bool SameNameIgnoringCase(const std::string& a, const std::string& b);
 
 // The entry of `dir` named `name` without regard to case; the name itself when none is.

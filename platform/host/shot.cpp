@@ -6,26 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace host {
-namespace {
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp == 0) cp = ' ';
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-}  // namespace
 
 bool WritePng(const std::string& path, const platform::Frame& frame) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -64,9 +48,11 @@ std::string ScreenText() {
   text += mode;
   if (m.videoMode != platform::kModeGraphics) {
     for (int r = 0; r < platform::kTextRows; ++r) {
-      for (int c = 0; c < platform::kTextColumns; ++c)
-        AppendUtf8(text,
-                   platform::Cp437ToUnicode(m.textMemory[(r * platform::kTextColumns + c) * 2]));
+      for (int c = 0; c < platform::kTextColumns; ++c) {
+        // A NUL cell shows blank, as the screen shows it.
+        uint32_t cp = platform::Cp437ToUnicode(m.textMemory[(r * platform::kTextColumns + c) * 2]);
+        platform::AppendUtf8(text, cp == 0 ? ' ' : cp);
+      }
       text.push_back('\n');
     }
   }

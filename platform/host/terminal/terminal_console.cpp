@@ -28,19 +28,6 @@ struct TerminalState {
 
 TerminalState& State();
 
-void AppendUtf8(std::string& to, uint32_t cp) {
-  if (cp < 0x80) {
-    to += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    to += static_cast<char>(0xC0 | (cp >> 6));
-    to += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    to += static_cast<char>(0xE0 | (cp >> 12));
-    to += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    to += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Every byte is shown as its glyph, so a member name can never send the terminal a control
 // sequence; NUL (an extended key's echo) is a blank.
 void AppendCell(std::string& to, uint8_t ch) {
