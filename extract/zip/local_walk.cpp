@@ -188,7 +188,9 @@ std::vector<Entry> WalkLocalHeaders(ArchiveFile& file, const ReadOptions& option
         e.problem = EntryProblem::kStoredSizesDiffer;
       }
     }
-    pos = std::max(e.data_end, *found + 4);
+    // A header whose data cannot be there may be bytes that only look like one (a
+    // self-extractor's code): what its name and data would cover is searched again.
+    pos = e.problem == EntryProblem::kPastEnd ? *found + 1 : std::max(e.data_end, *found + 4);
     entries.push_back(std::move(e));
   }
   if (skipped)

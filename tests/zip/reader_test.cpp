@@ -213,6 +213,28 @@ TEST(CentralDirectory, FoldersTimesAndPermissions) {
   EXPECT_EQ(index.entries[2].unix_mtime.value_or(0), 1000000000);
 }
 
+TEST(LocalWalk, AHeaderRefusedForItsSizesSwallowsNoMember) {
+  // Leading bytes that look like a local header whose name and data would cover the real
+  // first member; the walk searches them again and no real member is lost.
+  Bytes fake;
+  Put32(fake, 0x04034B50);
+  Put16(fake, 20);
+  for (int i = 0; i < 5; ++i) Put16(fake, 0);  // flags, method, time, date, crc low
+  Put16(fake, 0);
+  Put32(fake, 0x7FFFFFF0);  // compressed size: past the end
+  Put32(fake, 0x7FFFFFF0);
+  Put16(fake, 12);  // name length: into the next header
+  Put16(fake, 0);
+  Bytes zip = BuildZip({Stored("ONE.TXT", "one"), Stored("TWO.TXT", "two")},
+                       {.prefix = fake, .central_directory = false});
+  ArchiveIndex index = Read(zip);
+  ASSERT_EQ(index.source, ArchiveIndex::Source::kLocalHeaders);
+  std::vector<std::string> good;
+  for (const auto& e : index.entries)
+    if (e.problem == EntryProblem::kNone) good.push_back(e.name);
+  EXPECT_EQ(good, (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+}
+
 TEST(LocalWalk, ACutArchiveIsReadThroughItsLocalHeadersPastJunk) {
   BuildMember a = Stored("A.TXT", "alpha");
   a.after = ToBytes("junk between members PK\x03 almost a header");
