@@ -573,6 +573,27 @@ int Engine::Run() {
   for (size_t i = 0; i < tasks_.size(); ++i) {
     Task& t = *tasks_[i];
     if (parallel) WaitFor(t);
+    if (parallel && t.kind == TaskKind::kFile && t.fs == FsStatus::kNoSpace) {
+      // The disk filled while members further on were being written beside this one: which
+      // of them fit would depend on the threads' timing. From here on it goes as with one
+      // thread: the members ahead are dropped with their temporary files and decoded one
+      // after another on this thread, this one again first.
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        stop_ = true;
+      }
+      work_ready_.notify_all();
+      for (std::thread& w : workers) w.join();
+      workers.clear();
+      for (size_t j = i; j < tasks_.size(); ++j) {
+        Task& later = *tasks_[j];
+        if (later.tree) later.tree->Abandon(later.pending);
+        later.result = DecodeResult{};
+        later.fs = FsStatus::kOk;
+      }
+      parallel = false;
+      here = true;
+    }
     if (here && t.Decodes() && !io_.Interrupted()) Decode(t, file, file_path);
     if (io_.Interrupted()) break;
     Take(t);

@@ -715,6 +715,27 @@ TEST_F(ZunzipCli, FileSizeLimitIsADiskFullNotAKill) {
   }
 }
 
+TEST_F(ZunzipCli, FullDiskLeavesWhatOneThreadLeaves) {
+  // A small disk of its own: a tmpfs in a mount namespace of the test's own.
+  if (!Have("unshare") || !Shell(dir_,
+                                 "unshare -rm sh -c 'mkdir -p m && mount -t tmpfs "
+                                 "-o size=200k tmpfs m' 2>/dev/null"))
+    GTEST_SKIP() << "no mount namespace to make a small disk in";
+  std::vector<BuildMember> members;
+  for (int i = 0; i < 10; ++i)
+    members.push_back(Stored("M" + std::to_string(i) + ".BIN", Binary(60000, i)));
+  Archive("many.zip", members);
+  auto run = [&](const char* jobs) {
+    Shell(dir_, std::string("unshare -rm sh -c 'mount -t tmpfs -o size=200k tmpfs m && '") +
+                    ZUNZIP + "' -q " + jobs + " many.zip -d m/out 2>/dev/null; echo $? >rc; " +
+                    "ls -A m/out >list'");
+    return Read(Path("rc")) + Read(Path("list"));
+  };
+  const std::string one = run("--jobs=1");
+  EXPECT_EQ(one, "50\nM0.BIN\nM1.BIN\nM2.BIN\n");
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(run("--jobs=6"), one) << "run " << k;
+}
+
 TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
   Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
   std::filesystem::create_directories(Path("out"));
