@@ -45,6 +45,9 @@ Bytes ZipLzmaNaming(const Bytes& data, uint32_t dictionary) {
 }
 
 TEST(LibraryFaults, LzmaHeaderNamingAHugeDictionaryDecodesInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than the limit";
+#endif
   Bytes text = codec_test::SampleText(20000, 7);
   Bytes member = ZipLzmaNaming(text, 0xFFFFFFFFu);
   // In a child whose address space is held to 512 MB: a 4 GB dictionary cannot be had there.

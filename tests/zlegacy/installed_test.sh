@@ -51,8 +51,10 @@ for f in example-s.zip:1 example-r.zip:1 example-i.zip:1 HWIMPODE.ZIP:3; do
 done
 
 export PKG_CONFIG_PATH=$libdir/pkgconfig
-# shellcheck disable=SC2046
-cc -std=c99 -pedantic -Wall -Wextra -Werror "$here/c_program.c" -o "$work/c_program" \
+# A sanitizer build's library needs its run-time in the program too (ZLEGACY_TEST_CFLAGS).
+extra=${ZLEGACY_TEST_CFLAGS:-}
+# shellcheck disable=SC2046,SC2086
+cc -std=c99 -pedantic -Wall -Wextra -Werror $extra "$here/c_program.c" -o "$work/c_program" \
   $(pkg-config --cflags --libs zlegacy)
 # The README's examples compile as they stand against the installed header.
 awk '/^```c$/ {on = 1; next} /^```$/ {on = 0} on' "$here/../../extract/zlegacy/README.md" \
@@ -66,7 +68,8 @@ LD_LIBRARY_PATH=$libdir ldd "$work/c_program" | grep -q "$libdir/libzlegacy.so.1
 LD_LIBRARY_PATH=$libdir "$work/c_program" -P 'four words of password' -n "$members" "${archives[@]}"
 
 cmake -S "$here/cmake_consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_FLAGS="-pedantic -Wall -Wextra -Werror" >/dev/null
+  -DCMAKE_C_FLAGS="-pedantic -Wall -Wextra -Werror $extra" -DCMAKE_EXE_LINKER_FLAGS="$extra" \
+  >/dev/null
 cmake --build "$work/consumer" >/dev/null
 LD_LIBRARY_PATH=$libdir "$work/consumer/c_program" -P 'four words of password' -n "$members" \
   "${archives[@]}"

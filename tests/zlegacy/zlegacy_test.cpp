@@ -41,6 +41,8 @@ CResult DriveC(const zlegacy_params& params, const Bytes& input, const Split& sp
   }
   std::mt19937 rng(split.seed);
   std::unique_ptr<uint8_t[]> chunk;
+  std::unique_ptr<uint8_t[]> out;
+  size_t outSize = 0;
   size_t given = 0;
   size_t chunkSize = 0;
   int idle = 0;
@@ -59,8 +61,13 @@ CResult DriveC(const zlegacy_params& params, const Bytes& input, const Split& sp
         break;
       }
     }
+    // A new block only when the size changes: still exactly the size given, and a megabyte
+    // block made afresh for each one-byte feed costs a sanitizer build minutes.
     size_t room = NextSize(split.output, rng, 1 << 20);
-    std::unique_ptr<uint8_t[]> out(new uint8_t[room]);
+    if (!out || room != outSize) {
+      out.reset(new uint8_t[room]);
+      outSize = room;
+    }
     size_t produced = ~size_t{0};
     size_t leftBefore = zlegacy_input_left(d);
     r.status = zlegacy_take(d, out.get(), room, &produced);
