@@ -214,6 +214,26 @@ TEST(LibraryDecoderSizes, DeflateEndsAtItsStreamEndBeforeWhatFollows) {
   EXPECT_EQ(r.total_in, length);
 }
 
+TEST(LibraryDecoderSizes, XzTakesEveryStreamAndStopsBeforeADescriptor) {
+  Bytes a = Sample(), b = zip_test::ToBytes("a second stream after the first");
+  Bytes packed = Xz(a), second = Xz(b);
+  packed.insert(packed.end(), second.begin(), second.end());
+  size_t length = packed.size();
+  Bytes both = a;
+  both.insert(both.end(), b.begin(), b.end());
+  for (bool descriptor : {false, true}) {
+    Bytes in = packed;
+    if (descriptor)
+      for (uint8_t x : {0x50, 0x4B, 0x07, 0x08, 9, 9, 9, 9, 1, 0, 0, 0}) in.push_back(x);
+    for (size_t step : {size_t{1}, size_t{3}, size_t{5000}}) {
+      Result r = Drive(Make<extract::XzDecoder>(extract::kSizeUnknown), in, step, 4096);
+      EXPECT_EQ(r.status, extract::Status::kDone) << step;
+      EXPECT_TRUE(r.out == both) << step;
+      EXPECT_EQ(r.total_in, length) << step;
+    }
+  }
+}
+
 TEST(LibraryDecoderSizes, ZstdTakesEveryFrameAndStopsBeforeADescriptor) {
   Bytes a = Sample(), b = zip_test::ToBytes("a second frame after the first");
   Bytes packed = Zstd(a), second = Zstd(b);
