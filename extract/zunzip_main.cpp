@@ -1,5 +1,7 @@
 // zunzip: ZIP archives on the command line as unzip's users know it (extract/zunzip/), and
 // with --dos the magazine's own extractor whole, on the host terminal.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,8 +42,16 @@ class StdioFront final : public zunzip::FrontIo {
  public:
   StdioFront() : out_tty_(platform::IsTerminal(platform::StdStream::kOut)) {}
   void Out(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (out_tty_) std::fflush(stdout);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !out_error_)
+      out_error_ = errno ? errno : EIO;
+    if (out_tty_ && std::fflush(stdout) != 0 && !out_error_) out_error_ = errno ? errno : EIO;
+  }
+  // After the run: 0, or why the listing or messages did not all reach standard output.
+  int OutError() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 && !out_error_) out_error_ = errno ? errno : EIO;
+    if (std::ferror(stdout) && !out_error_) out_error_ = EIO;
+    return out_error_;
   }
   void Err(std::string_view text) override {
     std::fflush(stdout);  // messages come after the lines they follow
@@ -79,6 +89,7 @@ class StdioFront final : public zunzip::FrontIo {
 
  private:
   bool out_tty_;
+  int out_error_ = 0;
 };
 
 // --dos: the magazine's extractor, its walk, messages and exit codes 0 / 1 / 2.
@@ -144,9 +155,17 @@ int main(int argc, char** argv) {
   if (o.dos) return RunDos(o, argv[0]);
   platform::CatchInterrupts();
   StdioFront io;
-  return host::RunProgram(argc, argv, {"zunzip", host::MakeTerminalHost, [&] {
-                                         int code = zunzip::RunZunzip(o, io);
-                                         std::fflush(stdout);
-                                         return code;
-                                       }});
+  return host::RunProgram(
+      argc, argv, {"zunzip", host::MakeTerminalHost, [&] {
+                     int code = zunzip::RunZunzip(o, io);
+                     if (int e = io.OutError()) {
+                       // A listing cut short is a failure too.
+                       std::fprintf(stderr, "zunzip: standard output: %s\n", std::strerror(e));
+                       bool full = e == ENOSPC || e == EDQUOT || e == EFBIG;
+                       int failed = full ? zunzip::kExitDiskFull : zunzip::kExitSevere;
+                       if (o.old_form) failed = 2;
+                       code = std::max(code, failed);
+                     }
+                     return code;
+                   }});
 }

@@ -20,7 +20,10 @@ bool Decodable(const Entry& e, std::string* why) {
     return false;
   }
   if (!extract::zip::CanDecode(e.method)) {
-    *why = "unsupported compression method " + extract::zip::MethodName(e.method);
+    // MethodName says "method 77" of a number no one assigned.
+    std::string name = extract::zip::MethodName(e.method);
+    *why = name.rfind("method ", 0) == 0 ? "unsupported compression " + name
+                                         : "unsupported compression method " + name;
     return false;
   }
   return true;

@@ -736,6 +736,24 @@ TEST_F(ZunzipCli, FullDiskLeavesWhatOneThreadLeaves) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(run("--jobs=6"), one) << "run " << k;
 }
 
+TEST_F(ZunzipCli, ListingToAFullOutputFails) {
+  Archive("a.zip", {Stored("A.TXT", ToBytes("a"))});
+  for (const char* args : {"-l", "-v", "--json -l", "-t", "-p"}) {
+    ASSERT_TRUE(Shell(
+        dir_, std::string("'") + ZUNZIP + "' " + args + " a.zip >/dev/full 2>err; echo $? >rc"));
+    EXPECT_EQ(Read(Path("rc")), "50\n") << args << ": " << Read(Path("err"));
+  }
+}
+
+TEST_F(ZunzipCli, UnknownMethodIsNamedOnce) {
+  BuildMember odd = Stored("ODD.TXT", ToBytes("odd"));
+  odd.method = 77;
+  Archive("m.zip", {odd});
+  RunResult r = Zunzip(dir_, {"-t", "m.zip"});
+  EXPECT_EQ(r.code, 81) << r.err;
+  EXPECT_NE(r.err.find("unsupported compression method 77\n"), std::string::npos) << r.err;
+}
+
 TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
   Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
   std::filesystem::create_directories(Path("out"));
