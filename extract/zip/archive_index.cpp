@@ -211,13 +211,14 @@ ArchiveIndex ReadArchive(ArchiveFile& file, const ReadOptions& options) {
     } else {
       index.warnings.push_back("the central directory cannot be found; reading the local headers");
     }
-  } else {
-    index.warnings.push_back(
-        "no end of central directory record (a cut archive?); reading the "
-        "local headers");
   }
   index.source = ArchiveIndex::Source::kLocalHeaders;
   index.entries = WalkLocalHeaders(file, options, index.warnings);
+  // A file with neither is no archive at all, which the caller says.
+  if (!end && !index.entries.empty())
+    index.warnings.insert(index.warnings.begin(),
+                          "no end of central directory record (a cut archive?); reading the "
+                          "local headers");
   RefuseOverlaps(index.entries);
   return index;
 }

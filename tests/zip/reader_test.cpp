@@ -235,6 +235,13 @@ TEST(LocalWalk, AHeaderRefusedForItsSizesSwallowsNoMember) {
   EXPECT_EQ(good, (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
 }
 
+TEST(LocalWalk, ACutArchiveSaysWhyItIsWalked) {
+  ArchiveIndex index = Read(BuildZip({Stored("A.TXT", "a")}, {.central_directory = false}));
+  ASSERT_EQ(index.source, ArchiveIndex::Source::kLocalHeaders);
+  ASSERT_FALSE(index.warnings.empty());
+  EXPECT_NE(index.warnings[0].find("no end of central directory record"), std::string::npos);
+}
+
 TEST(LocalWalk, ACutArchiveIsReadThroughItsLocalHeadersPastJunk) {
   BuildMember a = Stored("A.TXT", "alpha");
   a.after = ToBytes("junk between members PK\x03 almost a header");
