@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "extract/crc32.h"
+#include "extract/path_parts.h"
 #include "extract/zip/methods.h"
 #include "extract/zunzip/exit_codes.h"
 #include "extract/zunzip/json.h"
@@ -224,11 +225,19 @@ void Engine::Plan(ArchiveJob& job, OutputTree* tree) {
         t->reason = std::move(reason);
         t->reason_code = code;
       };
+      // A control character in the stored bytes (a NUL, a backspace, an escape) is refused
+      // before the name is decoded: it is neither written escaped nor as a CP437 glyph.
+      std::string controls;
+      if (extract::HoldsControlCharacters(e.raw_name))
+        controls = "the name holds control characters: " +
+                   Printable(extract::EscapeControlCharacters(e.raw_name));
       if (e.IsDirectory()) {
         if (o_.mode != Mode::kExtract || out.path.empty()) continue;
         t->kind = TaskKind::kFolder;
         t->target = out.path;
-        if (!out.refused.empty()) {
+        if (!controls.empty()) {
+          refuse(controls, kExitWarning);
+        } else if (!out.refused.empty()) {
           refuse(out.refused, kExitWarning);
         } else if (FsStatus s = tree->MakeFolders(out.path); s != FsStatus::kOk) {
           refuse(std::string("the folder cannot be made: ") + platform::FsStatusText(s),
@@ -249,6 +258,8 @@ void Engine::Plan(ArchiveJob& job, OutputTree* tree) {
         refuse(why, kExitUnsupported);
       } else if (e.Encrypted() && !job.password) {
         refuse("encrypted, and no password given (-P)", kExitWarning);
+      } else if (t->kind == TaskKind::kFile && !controls.empty()) {
+        refuse(controls, kExitWarning);
       } else if (t->kind == TaskKind::kFile && !out.refused.empty()) {
         refuse(out.refused, kExitWarning);
       } else if (t->kind == TaskKind::kFile) {

@@ -754,6 +754,27 @@ TEST_F(ZunzipCli, UnknownMethodIsNamedOnce) {
   EXPECT_NE(r.err.find("unsupported compression method 77\n"), std::string::npos) << r.err;
 }
 
+TEST_F(ZunzipCli, NamesWithControlCharactersAreSkipped) {
+  // Checked on the stored bytes: a NUL is not first made "%00", a backspace is not first
+  // made a CP437 glyph.
+  Archive("c.zip", {Stored("EVIL.EXE\x08\x08\x08TXT", ToBytes("b")),
+                    Stored(std::string("README.TXT\0.EXE", 15), ToBytes("n")),
+                    Stored("esc\x1B[31m", ToBytes("e")), Stored("del\x7F", ToBytes("d")),
+                    Stored("DIR\x01/", {}), Stored("ok.txt", ToBytes("ok"))});
+  RunResult r = Zunzip(dir_, {"-d", "out", "c.zip"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("out")))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"ok.txt"});
+  for (const char* shown : {"EVIL.EXE\\x08\\x08\\x08TXT", "README.TXT\\x00.EXE", "esc\\x1B[31m",
+                            "del\\x7F", "DIR\\x01/"})
+    EXPECT_NE(r.err.find(std::string("control characters: ") + shown), std::string::npos)
+        << shown << "\n"
+        << r.err;
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << "an escape reached the terminal";
+}
+
 TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
   Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
   std::filesystem::create_directories(Path("out"));
