@@ -74,6 +74,13 @@ void CheckLocalHeader(ArchiveFile& file, Entry& e) {
     return;
   }
   e.data_offset = local->data_offset;
+  // A directory that overstates a member's size would make its data run into the next
+  // member's: where the local header records a smaller size, that is all the data read
+  // (and all the overlap check counts), so one lie neither refuses innocent neighbours nor
+  // lets the member decode through them.
+  if (!(local->flags & 8) && local->compressed_size > 0 &&
+      local->compressed_size < e.compressed_size)
+    e.compressed_size = local->compressed_size;
   e.data_end = e.data_offset + e.compressed_size;
   if (!e.unix_mtime) e.unix_mtime = local->info.mtime;
   if (local->method != e.method || (local->flags & 1) != (e.flags & 1)) {

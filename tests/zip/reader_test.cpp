@@ -119,6 +119,22 @@ void PatchEnd32(Bytes& zip, size_t field, uint32_t v) {
   for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+TEST(CentralDirectory, AnOverstatedSizeRefusesNoNeighbour) {
+  std::string text(1200, 'a');
+  Bytes zip = BuildZip({Deflated("A.TXT", text), Stored("B.TXT", "second")});
+  size_t cd = zip.size() - 22 - 2 * (46 + 5);
+  Bytes csize(zip.begin() + cd + 20, zip.begin() + cd + 24);
+  uint32_t told = csize[0] | csize[1] << 8 | csize[2] << 16 | static_cast<uint32_t>(csize[3]) << 24;
+  told += 50;  // the directory says A's data runs 50 bytes into B's header
+  for (int i = 0; i < 4; ++i) zip[cd + 20 + i] = static_cast<uint8_t>(told >> (8 * i));
+  ArchiveIndex index = Read(zip);
+  ASSERT_EQ(index.entries.size(), 2u);
+  EXPECT_EQ(index.entries[0].problem, EntryProblem::kNone);
+  EXPECT_EQ(index.entries[1].problem, EntryProblem::kNone);
+  EXPECT_EQ(Text(Decode(zip, index.entries[0])), text);
+  EXPECT_EQ(Text(Decode(zip, index.entries[1])), "second");
+}
+
 TEST(CentralDirectory, MultiDiskArchivesAreNamedAsSuch) {
   // Members not in this file: an end record naming another disk is believed.
   Bytes zip = BuildZip({Stored("A.TXT", "a")}, {.this_disk = 2});
