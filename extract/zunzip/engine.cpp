@@ -332,20 +332,34 @@ void Engine::Work() {
   std::unique_ptr<extract::zip::StdioArchive> file;
   std::string file_path;
   // Far enough ahead to keep every thread busy, near enough to bound the temporary files.
+  // Small members go in runs of up to kRun: one hand-off each instead of one a member,
+  // which on an archive of thousands of tiny members cost far more than the decoding.
+  constexpr size_t kRun = 32;
+  constexpr uint64_t kSmall = 64 * 1024;
   const size_t window = threads_ * 4 + 4;
+  const size_t small_window = window + threads_ * kRun;
+  auto small = [&](size_t j) {
+    const Task& t = *tasks_[j];
+    return !t.entry || (t.entry->compressed_size <= kSmall && t.entry->uncompressed_size <= kSmall);
+  };
+  auto ahead = [&](size_t j) { return j < taken_ + (small(j) ? small_window : window); };
   for (;;) {
-    Task* t = nullptr;
+    size_t first = 0, end = 0;
     {
       std::unique_lock<std::mutex> hold(lock_);
-      work_ready_.wait(hold,
-                       [&] { return stop_ || next_ >= tasks_.size() || next_ < taken_ + window; });
+      work_ready_.wait(hold, [&] { return stop_ || next_ >= tasks_.size() || ahead(next_); });
       if (stop_ || next_ >= tasks_.size()) return;
-      t = tasks_[next_++].get();
+      first = next_;
+      end = first + 1;
+      if (small(first))
+        while (end < tasks_.size() && end - first < kRun && small(end) && ahead(end)) ++end;
+      next_ = end;
     }
-    if (t->Decodes()) Decode(*t, file, file_path);
+    for (size_t j = first; j < end; ++j)
+      if (tasks_[j]->Decodes()) Decode(*tasks_[j], file, file_path);
     {
       std::lock_guard<std::mutex> hold(lock_);
-      t->finished = true;
+      for (size_t j = first; j < end; ++j) tasks_[j]->finished = true;
     }
     task_done_.notify_all();
   }
@@ -612,7 +626,9 @@ int Engine::Run() {
       std::lock_guard<std::mutex> hold(lock_);
       taken_ = i + 1;
     }
-    work_ready_.notify_all();
+    // The workers wait for the window to move: waking them at every member (thousands of
+    // tiny ones) cost more than decoding them; every 8 members leaves them enough ahead.
+    if ((i + 1) % 8 == 0) work_ready_.notify_all();
   }
   {
     std::lock_guard<std::mutex> hold(lock_);

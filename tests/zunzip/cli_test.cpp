@@ -775,6 +775,30 @@ TEST_F(ZunzipCli, NamesWithControlCharactersAreSkipped) {
   EXPECT_EQ(r.err.find('\x1B'), std::string::npos) << "an escape reached the terminal";
 }
 
+TEST_F(ZunzipCli, RunsOfSmallMembersAmongLargeOnesGiveWhatOneThreadGives) {
+  // Small members are handed to the threads in runs, large ones one by one: the order of
+  // the results and what is written stay those of one thread, a damaged member included.
+  std::vector<BuildMember> members;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "S" + std::to_string(i) + ".TXT";
+    if (i % 50 == 7)
+      members.push_back(Deflated("BIG" + std::to_string(i) + ".TXT", Text(200000, i)));
+    else
+      members.push_back(Deflated(name, Text(100 + i, i)));
+  }
+  members[123].plain[0] ^= 1;  // fails its check
+  Archive("mix.zip", members);
+  RunResult one = Zunzip(dir_, {"--jobs=1", "--json", "-d", "one", "mix.zip"});
+  EXPECT_EQ(one.code, 2) << one.err;
+  for (const char* jobs : {"--jobs=3", "--jobs=8"}) {
+    std::filesystem::remove_all(Path("many"));
+    RunResult many = Zunzip(dir_, {jobs, "--json", "-d", "many", "mix.zip"});
+    EXPECT_EQ(many.code, one.code) << jobs;
+    EXPECT_EQ(many.out, one.out) << jobs;
+    EXPECT_EQ(Tree(Path("many")), Tree(Path("one"))) << jobs;
+  }
+}
+
 TEST_F(ZunzipCli, DosRunsTheMagazinesExtractor) {
   Archive("MAG.ZIP", {Stored("ART.ANS", ToBytes("art")), Stored("REVIEW.TXT", ToBytes("r"))});
   std::filesystem::create_directories(Path("out"));
