@@ -2,8 +2,7 @@
 # Builds the web page (the `web` preset) and runs its checks: the WebAssembly magazine under
 # node byte for byte against the native build, and the page in headless Chromium. A command of
 # its own because a first run builds the WebAssembly libraries from Debian's sources (about
-# four minutes; later runs take them from ~/.cache/zephyr); CI runs it after run-tests.sh.
-# Install what it needs with ./setup.sh --web-deps.
+# four minutes; later runs take them from ~/.cache/zephyr); run-tests.sh ends with it.
 set -euo pipefail
 cd "$(dirname "$0")"
 cmake --preset ci

@@ -4,8 +4,7 @@
 #   ./setup.sh              install, build, run the magazine (a window)
 #   ./setup.sh --deps-only  install what the build and the tests need, nothing more
 #   ./setup.sh --build-only install and build
-#   ./setup.sh --web-deps   install those and what the web build and its checks need too
-#                           (Emscripten, Debian's source tools, Chromium: run-web-tests.sh)
+#   ./setup.sh --web-deps   the same as --deps-only (the web build's tools are among them)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,8 +17,8 @@ packages=(
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
   libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
   libflac-dev libvorbis-dev libssl-dev chromium
+  emscripten node-acorn dpkg-dev
 )
-[ "${1:-}" = "--web-deps" ] && packages+=(emscripten node-acorn dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do
