@@ -4,6 +4,8 @@
 #include <iterator>
 #include <memory>
 
+#include "extract/codec/fast_refill.h"
+
 namespace extract {
 
 Exploder::Exploder(uint16_t flags, uint64_t size)
@@ -203,11 +205,7 @@ bool Exploder::DecodeFast(StreamBuffers& s) {
   bool ok = true;
 
   while (in <= inLast && out <= outLast) {
-    uint64_t word;
-    std::memcpy(&word, in, 8);
-    bits |= word << count;
-    in += (63 - count) >> 3;
-    count |= 56;
+    RefillEight(bits, count, in);
 
     if (bits & 1) {
       bits >>= 1;

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <memory>
 
+#include "extract/codec/fast_refill.h"
+
 namespace extract {
 namespace {
 
@@ -305,13 +307,7 @@ bool Inflater64::DecodeFast(StreamBuffers& s) {
   const uint64_t before = produced_;
   bool ok = true;
 
-  auto refill = [&] {
-    uint64_t word;
-    std::memcpy(&word, in, 8);
-    bits |= word << count;
-    in += (63 - count) >> 3;
-    count |= 56;
-  };
+  auto refill = [&] { RefillEight(bits, count, in); };
 
   while (in <= inLast && out <= outLast) {
     refill();

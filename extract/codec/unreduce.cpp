@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "extract/codec/fast_refill.h"
+
 namespace extract {
 namespace {
 
@@ -120,13 +122,7 @@ void UnreduceDecoder::FastSteps(StreamBuffers& s) {
   while (emitted < stopAt && emitted <= ringLimit) {
     if (count < 15) {
       if (end - in >= 8) {
-        // Eight bytes at once; the bits above the count are the next bytes' own, so loading
-        // them again later changes nothing.
-        uint64_t word;
-        std::memcpy(&word, in, 8);
-        bits |= word << count;
-        in += (63 - count) >> 3;
-        count |= 56;
+        RefillEight(bits, count, in);
       } else {
         while (count <= 56 && in < end) {
           bits |= static_cast<uint64_t>(*in++) << count;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <memory>
 
+#include "extract/codec/fast_refill.h"
+
 namespace extract {
 namespace {
 
@@ -192,13 +194,7 @@ void UnshrinkDecoder::FastCodes(StreamBuffers& s) {
          position_ - pending_ < kDrainAt) {
     if (count < width_) {
       if (end - in >= 8) {
-        // The bits above the count are the next bytes' own: loading them again changes
-        // nothing.
-        uint64_t word;
-        std::memcpy(&word, in, 8);
-        bits |= word << count;
-        in += (63 - count) >> 3;
-        count |= 56;
+        RefillEight(bits, count, in);
       } else {
         while (count <= 56 && in < end) {
           bits |= static_cast<uint64_t>(*in++) << count;
