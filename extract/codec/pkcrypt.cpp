@@ -1,27 +1,10 @@
 #include "extract/codec/pkcrypt.h"
 
 #include <algorithm>
-#include <array>
+
+#include "extract/crc32.h"
 
 namespace extract {
-namespace {
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-uint32_t CrcStep(uint32_t crc, uint8_t b) {
-  return kCrcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
-}
-
-}  // namespace
 
 TraditionalDecrypter::TraditionalDecrypter(std::span<const uint8_t> password, uint8_t check)
     : keys_{0x12345678u, 0x23456789u, 0x34567890u}, check_(check) {
@@ -29,9 +12,9 @@ TraditionalDecrypter::TraditionalDecrypter(std::span<const uint8_t> password, ui
 }
 
 void TraditionalDecrypter::Advance(uint8_t plain) {
-  keys_[0] = CrcStep(keys_[0], plain);
+  keys_[0] = Crc32Update(keys_[0], plain);
   keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
-  keys_[2] = CrcStep(keys_[2], static_cast<uint8_t>(keys_[1] >> 24));
+  keys_[2] = Crc32Update(keys_[2], static_cast<uint8_t>(keys_[1] >> 24));
 }
 
 bool TraditionalDecrypter::TakeHeader(const uint8_t*& data, size_t& size) {

@@ -1,6 +1,7 @@
 #include "tools/zpack/zip_writer.h"
 
-#include <array>
+#include <zlib.h>
+
 #include <cstdio>
 
 #include "tools/zpack/implode.h"
@@ -11,16 +12,6 @@ namespace zpack {
 namespace {
 
 constexpr uint16_t kVersion = 10;  // 1.0: what stored, shrunk, reduced and imploded members need
-
-std::array<uint32_t, 256> CrcTable() {
-  std::array<uint32_t, 256> t{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[i] = c;
-  }
-  return t;
-}
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -35,10 +26,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }  // namespace
 
 uint32_t Crc32(const std::vector<uint8_t>& data) {
-  static const std::array<uint32_t, 256> table = CrcTable();
-  uint32_t crc = 0xFFFFFFFFu;
-  for (uint8_t b : data) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  return static_cast<uint32_t>(crc32_z(0, data.data(), data.size()));
 }
 
 std::vector<uint8_t> Compress(const Member& member, uint16_t* flags) {
