@@ -7,15 +7,8 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/host/wav_file.h"
 #include "platform/music.h"
-
-namespace {
-
-void PutLittle(std::FILE* file, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
@@ -42,25 +35,11 @@ int main(int argc, char** argv) {
   }
   platform::MusicStop();
 
-  std::FILE* out = std::fopen(argv[4], "wb");
-  if (!out) {
+  host::WavFile out;
+  if (!out.Open(argv[4], rate)) {
     std::fprintf(stderr, "music_wav: cannot write %s\n", argv[4]);
     return 1;
   }
-  const uint32_t dataBytes = frames * 2;
-  std::fputs("RIFF", out);
-  PutLittle(out, 36 + dataBytes, 4);
-  std::fputs("WAVEfmt ", out);
-  PutLittle(out, 16, 4);
-  PutLittle(out, 1, 2);  // PCM
-  PutLittle(out, 1, 2);  // mono
-  PutLittle(out, static_cast<uint32_t>(rate), 4);
-  PutLittle(out, static_cast<uint32_t>(rate) * 2, 4);
-  PutLittle(out, 2, 2);
-  PutLittle(out, 16, 2);
-  std::fputs("data", out);
-  PutLittle(out, dataBytes, 4);
-  for (int16_t sample : samples) PutLittle(out, static_cast<uint16_t>(sample), 2);
-  bool written = std::fclose(out) == 0;
-  return written ? 0 : 1;
+  out.Append(samples);
+  return out.Close() ? 0 : 1;
 }
