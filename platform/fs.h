@@ -104,6 +104,11 @@ class Folder {
   // Locks such a file against every other holder (another run of the program): kAccessDenied
   // while one holds it.
   virtual FsStatus Lock(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
+  // A new symbolic link `name` that holds `target` as given (kExists when any entry has the
+  // name). Nothing here follows it; what the target may be is the caller's to decide.
+  virtual FsStatus MakeLink(const std::string& name, const std::string& target) = 0;
+  // The modification time of the entry itself (a folder's, say), never through a link.
+  virtual FsStatus SetModified(const std::string& name, int64_t seconds) = 0;
 };
 
 // Opens `hostFolder` as a root (following a link there: that is the user's choice).

@@ -39,8 +39,11 @@ struct Task {
   int reason_code = 0;
   int64_t mtime = 0;
   std::optional<uint32_t> mode;
+  bool link = false;  // a symbolic link made on Unix: the member's bytes are its target
 
   // Filled by the thread that decodes it.
+  std::string link_target;
+  std::string link_refused;  // why the link is not made (it would lead outside the folder)
   DecodeResult result;
   PendingFile pending;
   FsStatus fs = FsStatus::kOk;
@@ -65,6 +68,18 @@ class FileOutput : public MemberOutput {
 
  private:
   std::FILE* f_;
+};
+
+// A link's target, which is short: more than the host allows is refused.
+class LinkOutput : public MemberOutput {
+ public:
+  static constexpr size_t kMost = 4095;
+  bool Write(std::span<const uint8_t> bytes) override {
+    if (bytes.size() > kMost - target.size()) return false;
+    target.append(bytes.begin(), bytes.end());
+    return true;
+  }
+  std::string target;
 };
 
 class NoOutput : public MemberOutput {
@@ -166,6 +181,33 @@ const char* OutcomeWord(Outcome o) {
   return "failed";
 }
 
+// Why a link member's target is not made as a link, or "" when it may be: it must stay in
+// the output folder, read from the folder the link is in. Leading ".." may climb out of that
+// folder as far as the output folder; any other ".." (which the host resolves through the
+// links on its way, not by the letters) and absolute targets are refused.
+std::string LinkRefusal(const std::string& link, const std::string& target) {
+  if (target.empty()) return "the link has no target";
+  if (target.find('\0') != std::string::npos) return "the link's target holds a NUL byte";
+  if (target[0] == '/') return "the link leads outside the folder (" + Printable(target) + ")";
+  long depth = static_cast<long>(std::count(link.begin(), link.end(), '/'));
+  bool climbing = true;
+  size_t at = 0;
+  while (at <= target.size()) {
+    size_t slash = target.find('/', at);
+    if (slash == std::string::npos) slash = target.size();
+    std::string part = target.substr(at, slash - at);
+    at = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!climbing || --depth < 0)
+        return "the link leads outside the folder (" + Printable(target) + ")";
+    } else {
+      climbing = false;
+    }
+  }
+  return "";
+}
+
 int CodeForFs(FsStatus s) {
   return s == FsStatus::kNoSpace ? kExitDiskFull : kExitWarning;
 }
@@ -204,6 +246,7 @@ class Engine {
   bool stop_ = false;
   int code_ = kExitOk;
   bool progress_shown_ = false;
+  std::vector<Task*> folder_times_;  // the archive's folders made so far, to date at its end
 };
 
 void Engine::Plan(ArchiveJob& job, OutputTree* tree) {
@@ -235,6 +278,7 @@ void Engine::Plan(ArchiveJob& job, OutputTree* tree) {
         if (o_.mode != Mode::kExtract || out.path.empty()) continue;
         t->kind = TaskKind::kFolder;
         t->target = out.path;
+        t->mtime = e.unix_mtime ? *e.unix_mtime : DosToUnix(e.dos_date, e.dos_time);
         if (!controls.empty()) {
           refuse(controls, kExitWarning);
         } else if (!out.refused.empty()) {
@@ -252,6 +296,11 @@ void Engine::Plan(ArchiveJob& job, OutputTree* tree) {
       t->target = out.path;
       t->mtime = e.unix_mtime ? *e.unix_mtime : DosToUnix(e.dos_date, e.dos_time);
       if (e.unix_mode) t->mode = *e.unix_mode & 0777;
+      if (t->kind == TaskKind::kFile && e.unix_mode && (*e.unix_mode & 0170000) == 0120000) {
+        // A link's target is a path, so a short one: a longer "link" is kept as a file.
+        t->mode.reset();
+        t->link = e.uncompressed_size > 0 && e.uncompressed_size <= LinkOutput::kMost;
+      }
       if (e.problem != extract::zip::EntryProblem::kNone) {
         refuse(extract::zip::EntryProblemText(e.problem), kExitDamaged);
       } else if (!Decodable(e, &why)) {
@@ -312,6 +361,19 @@ void Engine::Decode(Task& t, std::unique_ptr<extract::zip::StdioArchive>& file,
       t.result.detail = std::string("standard output: ") + std::strerror(out.error);
       if (DiskFull(out.error)) t.fs = FsStatus::kNoSpace;
     }
+    return;
+  }
+  if (t.link) {
+    LinkOutput out;
+    t.result = DecodeMember(*file, *t.entry, out, d);
+    if (t.result.outcome == Outcome::kWriteFailed) {
+      t.result.detail = "the link's target is longer than the host allows";
+      t.result.outcome = Outcome::kDamaged;
+    }
+    if (t.result.outcome != Outcome::kOk) return;
+    t.link_target = std::move(out.target);
+    t.link_refused = LinkRefusal(t.target, t.link_target);
+    if (t.link_refused.empty()) t.fs = t.tree->BeginLink(t.target, t.link_target, &t.pending);
     return;
   }
   t.fs = t.tree->Begin(t.target, &t.pending);
@@ -464,6 +526,16 @@ void Engine::TakeFile(Task& t) {
     int code = t.fs == FsStatus::kNoSpace ? kExitDiskFull : CodeFor(t.result.outcome, 0);
     return Fail(t, code, "not written", t.result.detail);
   }
+  if (!t.link_refused.empty()) {
+    if (o_.json) Json(t, "skipped", t.link_refused);
+    ++t.job->skipped;
+    Raise(code_, kExitWarning);
+    Raise(t.job->code, kExitWarning);
+    t.job->member_failed = true;
+    io_.Err("zunzip: " + Printable(t.job->path) + ": " + Shown(t.entry->name) +
+            ": skipped: " + t.link_refused + "\n");
+    return;
+  }
   std::string target = t.target;
   platform::EntryInfo info;
   if (t.tree->Stat(target, &info) == FsStatus::kOk) {
@@ -487,9 +559,12 @@ void Engine::TakeFile(Task& t) {
   t.pending.name = target;
   if (FsStatus s = t.tree->Place(t.pending); s != FsStatus::kOk)
     return Fail(t, CodeForFs(s), "not written", platform::FsStatusText(s));
+  if (t.link) t.tree->SetModified(target, t.mtime);
   ++t.job->done;
   if (o_.json) Json(t, "ok", "");
-  if (!Quiet()) {
+  if (!Quiet() && t.link) {
+    io_.Out(MemberLine("linking", target) + " -> " + Shown(t.link_target) + "\n");
+  } else if (!Quiet()) {
     io_.Out((progress_shown_ ? "\r" : "") + MemberLine(Verb(*t.entry, t.kind), target) +
             (progress_shown_ ? "  100%" : "") + "\n");
   }
@@ -513,6 +588,7 @@ void Engine::Take(Task& t) {
       return;
     case TaskKind::kFolder:
       if (!Quiet()) io_.Out(MemberLine("creating", t.target) + "\n");
+      folder_times_.push_back(&t);
       return;
     case TaskKind::kRefused:
       if (o_.json) Json(t, t.reason_code == kExitUnsupported ? "unsupported" : "skipped", t.reason);
@@ -549,6 +625,11 @@ void Engine::Take(Task& t) {
     case TaskKind::kFile:
       return TakeFile(t);
     case TaskKind::kEnd:
+      // A folder's time is set once everything in it is written, deepest folders first
+      // (writing in a folder changes its time; setting one does not change its parent's).
+      for (auto it = folder_times_.rbegin(); it != folder_times_.rend(); ++it)
+        (*it)->tree->SetModified((*it)->target, (*it)->mtime);
+      folder_times_.clear();
       for (const std::string& m : job.unmatched) {
         io_.Err("zunzip: " + Printable(job.path) + ": nothing matches " + Printable(m) + "\n");
         Raise(code_, kExitNoMatch);

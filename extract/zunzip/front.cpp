@@ -53,10 +53,14 @@ void ReadJob(ArchiveJob& job, const Options& o, const extract::zip::ReadOptions&
     job.failure = "not a ZIP archive (no end record, no member found)";
     return;
   }
-  // Leading data (a self-extractor's code) is only noted; a directory that is not whole, or
-  // none at all, is damage the user should know of.
+  // A directory that is not whole, or none at all, is damage the user should know of. What
+  // the reader had to correct (data before the archive that its offsets do not count, the
+  // local headers read for want of a directory) is a warning: every member may be whole,
+  // but the archive is not as it was recorded. A self-extractor whose offsets count its code
+  // reads as it is, with no warning.
   if (index.directory_damaged) job.code = kExitDamaged;
-  if (index.source == ArchiveIndex::Source::kLocalHeaders) Raise(job.code, kExitWarning);
+  if (index.source == ArchiveIndex::Source::kLocalHeaders || !index.warnings.empty())
+    Raise(job.code, kExitWarning);
 
   std::vector<bool> matched(o.masks.size());
   for (size_t i = 0; i < index.entries.size(); ++i) {

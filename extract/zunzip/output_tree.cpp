@@ -88,7 +88,10 @@ FsStatus OutputTree::MakeFolders(const std::string& name) {
   }
 }
 
-FsStatus OutputTree::Begin(const std::string& name, PendingFile* pending) {
+// A new entry under a temporary name beside `name`, made by `make`; another run's leftover
+// of that name is stepped over.
+template <typename Make>
+FsStatus OutputTree::Temporary(const std::string& name, PendingFile* pending, Make make) {
   size_t slash = name.rfind('/');
   std::string folder = prefix_ + (slash == std::string::npos ? "" : name.substr(0, slash + 1));
   std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -97,10 +100,29 @@ FsStatus OutputTree::Begin(const std::string& name, PendingFile* pending) {
   FsStatus s = FsStatus::kExists;
   for (int tries = 0; tries < 100 && s == FsStatus::kExists; ++tries) {
     pending->temporary = folder + ".zunzip-" + std::to_string(++counter_) + "-" + leaf;
-    s = root_->Create(pending->temporary, platform::CreateMode::kNew, &pending->file);
+    s = make(pending->temporary);
   }
   pending->written = s == FsStatus::kOk;
   return s;
+}
+
+FsStatus OutputTree::Begin(const std::string& name, PendingFile* pending) {
+  return Temporary(name, pending, [&](const std::string& temporary) {
+    return root_->Create(temporary, platform::CreateMode::kNew, &pending->file);
+  });
+}
+
+FsStatus OutputTree::BeginLink(const std::string& name, const std::string& link_target,
+                               PendingFile* pending) {
+  return Temporary(name, pending, [&](const std::string& temporary) {
+    return root_->MakeLink(temporary, link_target);
+  });
+}
+
+FsStatus OutputTree::SetModified(const std::string& name, int64_t seconds) {
+  std::string entry = prefix_ + name;
+  while (!entry.empty() && entry.back() == '/') entry.pop_back();
+  return root_->SetModified(entry, seconds);
 }
 
 FsStatus OutputTree::Finish(PendingFile& pending, std::optional<int64_t> modified,

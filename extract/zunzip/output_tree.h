@@ -45,6 +45,12 @@ class OutputTree {
   }
   // A new temporary file in the folder of `name` (which must exist).
   platform::FsStatus Begin(const std::string& name, PendingFile* pending);
+  // A new symbolic link holding `link_target` under a temporary name beside `name`; Place
+  // and Abandon take it as they take a file.
+  platform::FsStatus BeginLink(const std::string& name, const std::string& link_target,
+                               PendingFile* pending);
+  // The time of the entry `name` itself (a folder's), never through a link.
+  platform::FsStatus SetModified(const std::string& name, int64_t seconds);
   // Closes the temporary file with its time and permissions.
   platform::FsStatus Finish(PendingFile& pending, std::optional<int64_t> modified,
                             std::optional<uint32_t> mode);
@@ -53,6 +59,9 @@ class OutputTree {
   void Abandon(PendingFile& pending);
 
  private:
+  template <typename Make>
+  platform::FsStatus Temporary(const std::string& name, PendingFile* pending, Make make);
+
   std::unique_ptr<platform::Folder> root_;
   std::string prefix_;          // "SUB/" when the tree is a folder below the root
   std::set<std::string> made_;  // folders known to be there

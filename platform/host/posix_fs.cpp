@@ -341,6 +341,27 @@ class PosixFolder : public platform::Folder {
     return FsStatus::kOk;
   }
 
+  FsStatus MakeLink(const std::string& name, const std::string& target) override {
+    std::string leaf;
+    Fd parent;
+    if (FsStatus s = OpenParent(name, parent, leaf); s != FsStatus::kOk) return s;
+    if (target.empty() || target.find('\0') != std::string::npos) return FsStatus::kUnsafeName;
+    return ::symlinkat(target.c_str(), parent.get(), leaf.c_str()) == 0 ? FsStatus::kOk
+                                                                        : FromErrno(errno);
+  }
+
+  FsStatus SetModified(const std::string& name, int64_t seconds) override {
+    std::string leaf;
+    Fd parent;
+    if (FsStatus s = OpenParent(name, parent, leaf); s != FsStatus::kOk) return s;
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    if (::utimensat(parent.get(), leaf.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0)
+      return FsStatus::kOk;
+    return FromErrno(errno);
+  }
+
   FsStatus Lock(const std::string& name, std::unique_ptr<platform::FileLock>* lock) override {
     std::string leaf;
     Fd parent;

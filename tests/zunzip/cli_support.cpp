@@ -85,7 +85,7 @@ std::map<std::string, std::string> Tree(const std::string& dir) {
   std::map<std::string, std::string> out;
   if (!fs::exists(dir)) return out;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
-    std::string rel = fs::relative(e.path(), dir).string();
+    std::string rel = e.path().lexically_relative(dir).string();  // a link as itself
     if (rel.rfind(".run", 0) == 0) continue;
     if (e.is_symlink())
       out[rel] = "-> " + fs::read_symlink(e.path()).string();

@@ -2,10 +2,12 @@
 // made here (by Debian's zip and 7zz where they make the case, byte by byte where a field must
 // be set), and what hostile archives get.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <zstd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "cli_support.h"
@@ -483,6 +485,76 @@ TEST_F(ZunzipCli, HostileNamesStayInsideTheFolder) {
   EXPECT_NE(self.err.find("archive being read"), std::string::npos) << self.err;
 }
 
+// A member made on Unix as a symbolic link: its bytes are the target.
+BuildMember Link(const std::string& name, const std::string& target) {
+  BuildMember m = Stored(name, ToBytes(target));
+  m.host = 3;
+  m.external = 0120777u << 16;
+  return m;
+}
+
+TEST_F(ZunzipCli, LinksAreMadeWhereTheyStayInsideTheFolder) {
+  std::filesystem::create_directories(Path("elsewhere"));
+  BuildMember file = Stored("in/a.txt", ToBytes("A"));
+  file.host = 3;
+  file.external = 0100644u << 16;
+  Archive("l.zip", {file, Link("in/same", "a.txt"), Link("in/up", "../in/a.txt"),
+                    Link("top", "in/./a.txt"), Link("abs", "/etc/passwd"),
+                    Link("in/out", "../../elsewhere"), Link("in/dodge", "x/../../../elsewhere"),
+                    Link("dir", "in"), Stored("dir/through.txt", ToBytes("t"))});
+  RunResult r = Zunzip(dir_, {"-d", "out", "l.zip"});
+  EXPECT_EQ(r.code, 1) << r.err;
+  std::map<std::string, std::string> want = {{"in/a.txt", "A"},
+                                             {"in/same", "-> a.txt"},
+                                             {"in/up", "-> ../in/a.txt"},
+                                             {"top", "-> in/./a.txt"},
+                                             {"dir/through.txt", "t"}};
+  EXPECT_EQ(Tree(Path("out")), want) << r.out << r.err;
+  EXPECT_EQ(Read(Path("out/in/up")), "A") << "followed by the host, it finds its file";
+  for (const char* refused : {"abs", "in/out", "in/dodge"})
+    EXPECT_NE(r.err.find(std::string(refused) + ": skipped: the link leads outside the folder"),
+              std::string::npos)
+        << refused << r.err;
+  // "dir" is made as a folder for the member inside it, so the link is not put over it.
+  EXPECT_NE(r.err.find("dir: not written"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere")));
+  EXPECT_NE(r.out.find("linking: in/same -> a.txt"), std::string::npos) << r.out;
+  // Listed, tested and piped, a link is the bytes it holds.
+  RunResult p = Zunzip(dir_, {"-p", "l.zip", "in/same"});
+  EXPECT_EQ(p.code, 0) << p.err;
+  EXPECT_EQ(p.out, "a.txt");
+  EXPECT_EQ(Zunzip(dir_, {"-tq", "l.zip"}).code, 0);
+}
+
+TEST_F(ZunzipCli, FoldersKeepTheirRecordedTimes) {
+  BuildMember folder = Stored("OLD/", {});
+  folder.date = (1994 - 1980) << 9 | 3 << 5 | 17;  // 17 March 1994, 12:00
+  folder.time = 12 << 11;
+  BuildMember inner = Stored("OLD/DEEP/", {});
+  inner.date = (1995 - 1980) << 9 | 1 << 5 | 2;
+  inner.time = 0;
+  Archive("t.zip", {folder, inner, Stored("OLD/DEEP/F.TXT", ToBytes("f")),
+                    Stored("OLD/G.TXT", ToBytes("g"))});
+  RunResult r = Zunzip(dir_, {"-d", "out", "t.zip"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto modified = [&](const std::string& rel) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(Path(rel).c_str(), &st), 0) << rel;
+    return static_cast<int64_t>(st.st_mtime);
+  };
+  auto local = [](int year, int month, int day, int hour) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+  };
+  EXPECT_EQ(modified("out/OLD"), local(1994, 3, 17, 12));
+  EXPECT_EQ(modified("out/OLD/DEEP"), local(1995, 1, 2, 0));
+}
+
 TEST_F(ZunzipCli, OverlappingEntriesAreRefused) {
   // Two directory entries pointing at one member's data: the shape of the overlap bomb.
   Bytes plain(100000, 'A');
@@ -528,7 +600,8 @@ TEST_F(ZunzipCli, ArchivesThatNeedTheCentralDirectoryOrNone) {
   sfx_adjusted.adjust_offsets = true;
   BuildOptions cut;
   cut.central_directory = false;
-  for (const Case& c : {Case{"plain", {}, 0}, Case{"self-extractor", sfx, 0},
+  // Leading bytes that the offsets do not count are corrected, and said with a warning.
+  for (const Case& c : {Case{"plain", {}, 0}, Case{"self-extractor", sfx, 1},
                         Case{"self-extractor, offsets adjusted", sfx_adjusted, 0},
                         Case{"no central directory", cut, 1}}) {
     std::filesystem::remove_all(Path("out"));

@@ -202,9 +202,14 @@ for ((i = 0; i < count; i++)); do
   ucode=$?
   7zz x -y "-p$pw" "-ox$i/7" "$a" >/dev/null 2>&1
   scode=$?
-  "$zunzip" -l --json "$a" >"x$i/list.json" 2>/dev/null || fail "a$i ($kind): zunzip -l exit $?"
   want=0
   [ "$kind" = 7ppmd ] && want=81
+  # Offsets that do not count the code before the archive are corrected with a warning, as
+  # unzip does (exit 1); the list says so too.
+  [ "$kind" = sfxraw ] && want=1
+  "$zunzip" -l --json "$a" >"x$i/list.json" 2>/dev/null
+  lcode=$?
+  [ $lcode -eq $((want == 81 ? 0 : want)) ] || fail "a$i ($kind): zunzip -l exit $lcode"
   [ $zcode -eq $want ] || fail "a$i ($kind): zunzip exit $zcode: $(head -c 300 "x$i/z.out")"
   if [ "$kind" = 7ppmd ] && ! grep -q PPMd "x$i/z.out"; then fail "a$i ($kind): PPMd not named"; fi
   # The peers' files: unzip's where it succeeded, 7zz's where it did.
