@@ -1,10 +1,5 @@
 // DOS files: open, create, records and blocks, positions, sizes, times and deletion, each
 // giving back DOS's error code.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -135,9 +130,9 @@ int FilePosition(DosFile& file, int64_t* record) {
 int FileSize(DosFile& file, int64_t* records) {
   if (!file.handle) return kErrFileNotOpen;
   std::fflush(file.handle);
-  struct stat st;
-  if (fstat(fileno(file.handle), &st) != 0) return kErrDiskRead;
-  *records = st.st_size / file.recordSize;
+  EntryInfo info;
+  if (!StatStream(file.handle, &info)) return kErrDiskRead;
+  *records = static_cast<int64_t>(info.size / file.recordSize);
   return 0;
 }
 
@@ -163,10 +158,7 @@ int CloseFile(DosFile& file) {
   if (setTime) {
     // On the open file itself: its name may have become a link meanwhile.
     std::fflush(file.handle);
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = FromDosTime(packed);
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    futimens(fileno(file.handle), times);
+    SetStreamModified(file.handle, FromDosTime(packed));
   }
   int rc = std::fclose(file.handle) == 0 ? 0 : kErrDiskWrite;
   file.handle = nullptr;
@@ -183,9 +175,9 @@ int SetFileTime(DosFile& file, uint32_t packed) {
 
 int GetFileTime(DosFile& file, uint32_t* packed) {
   if (!file.handle) return kErrFileNotOpen;
-  struct stat st;
-  if (fstat(fileno(file.handle), &st) != 0) return kErrInvalidHandle;
-  *packed = ToDosTime(st.st_mtime);
+  EntryInfo info;
+  if (!StatStream(file.handle, &info)) return kErrInvalidHandle;
+  *packed = ToDosTime(static_cast<time_t>(info.modified));
   return 0;
 }
 

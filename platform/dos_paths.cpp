@@ -1,9 +1,4 @@
 // DOS names and paths: drive C:'s folder, the host path a DOS name stands for, FExpand.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>

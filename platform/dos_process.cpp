@@ -1,9 +1,4 @@
 // The DOS process: program parameters and child programs (the built-in command interpreter).
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>

@@ -1,9 +1,4 @@
 // DOS directory search: FindFirst and FindNext in directory order, wildcard masks.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -56,15 +51,15 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
   };
   auto found = std::make_shared<std::vector<SearchRecord>>();
   auto add = [&](const std::string& hostName) {
-    struct stat st;
+    EntryInfo info;
     std::string full = dir + "/" + hostName;
     // A link whose target is missing is still an entry of the folder.
-    if (::stat(full.c_str(), &st) != 0 && ::lstat(full.c_str(), &st) != 0) return;
+    if (!StatPath(full, true, &info) && !StatPath(full, false, &info)) return;
     SearchRecord r;
     r.name = AsciiUpperCase(hostName);
-    r.attributes = AttributesOf(st);
-    r.time = ToDosTime(st.st_mtime);
-    r.size = st.st_size;
+    r.attributes = AttributesOf(info);
+    r.time = ToDosTime(static_cast<time_t>(info.modified));
+    r.size = static_cast<int64_t>(info.size);
     if (wanted(r.attributes)) found->push_back(r);
   };
   if (!HasWildcards(mask)) {
@@ -72,24 +67,19 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
       std::string entry = mask;
       if (!State().hostPaths && !ShortDosName(mask, &entry)) entry.clear();  // as DOS reads it
       if (!entry.empty()) entry = FindEntry(dir, entry);
-      struct stat st;
-      if (!entry.empty() && ::lstat((dir + "/" + entry).c_str(), &st) == 0) add(entry);
+      EntryInfo info;
+      if (!entry.empty() && StatPath(dir + "/" + entry, false, &info)) add(entry);
     }
   } else {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        if (Valid83(n) && DosNameMatches(mask, n)) names.push_back(n);
-      }
-      closedir(d);
-    }
+    std::vector<std::string> entries, names;
+    ListPath(dir, &entries);
+    for (const std::string& n : entries)
+      if (Valid83(n) && DosNameMatches(mask, n)) names.push_back(n);
     SortAsDirectory(dir, names);
     // A link whose target is missing is found by its name only: a search lists files.
-    struct stat st;
+    EntryInfo info;
     for (const std::string& n : names)
-      if (::stat((dir + "/" + n).c_str(), &st) == 0) add(n);
+      if (StatPath(dir + "/" + n, true, &info)) add(n);
   }
   std::reverse(found->begin(), found->end());
   record.pending = found;

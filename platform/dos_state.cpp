@@ -1,10 +1,5 @@
 #include "platform/dos_state.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -23,8 +18,7 @@ namespace platform::dos_detail {
 DosState& State() {
   static DosState state = [] {
     DosState s;
-    char cwd[4096];
-    s.root = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    s.root = WorkingFolder();
     s.poolBytes = 400 * 1024;
     return s;
   }();
@@ -37,19 +31,13 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 // The entry of `dir` named `name` without regard to case; the name itself when none is.
 std::string FindEntry(const std::string& dir, const std::string& name) {
-  struct stat st;
-  if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return name;
-  std::string found = name;
-  while (dirent* e = readdir(d)) {
-    if (SameNameIgnoringCase(e->d_name, name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
+  EntryInfo info;
+  if (StatPath(dir + "/" + name, false, &info)) return name;
+  std::vector<std::string> names;
+  if (!ListPath(dir, &names)) return name;
+  for (const std::string& n : names)
+    if (SameNameIgnoringCase(n, name)) return n;
+  return name;
 }
 
 int ErrnoToDos(int e) {
@@ -69,19 +57,19 @@ int ErrnoToDos(int e) {
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  EntryInfo info;
+  return StatPath(path, true, &info) && info.kind == EntryKind::kDirectory;
 }
 
 bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  EntryInfo info;
+  return StatPath(path, true, &info);
 }
 
 // DOS's read-only attribute is the owner's missing write permission.
 bool ReadOnly(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+  EntryInfo info;
+  return StatPath(path, true, &info) && !info.ownerWritable;
 }
 
 std::string ParentOf(const std::string& path) {
@@ -119,10 +107,10 @@ std::map<std::FILE*, uint32_t>& PendingTimes() {
   return times;
 }
 
-uint8_t AttributesOf(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return kAttrDirectory;
+uint8_t AttributesOf(const EntryInfo& entry) {
+  if (entry.kind == EntryKind::kDirectory) return kAttrDirectory;
   uint8_t a = kAttrArchive;
-  if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
+  if (!entry.ownerWritable) a |= kAttrReadOnly;
   return a;
 }
 

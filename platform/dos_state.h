@@ -13,8 +13,6 @@
 #include "platform/dos.h"
 #include "platform/fs.h"
 
-struct stat;
-
 namespace platform::dos_detail {
 
 struct DosState {
@@ -67,7 +65,7 @@ time_t FromDosTime(uint32_t packed);
 // Pending times are applied when the file is closed, as DOS does.
 std::map<std::FILE*, uint32_t>& PendingTimes();
 
-uint8_t AttributesOf(const struct stat& st);
+uint8_t AttributesOf(const EntryInfo& entry);
 
 bool Valid83(const std::string& name);
 

@@ -116,4 +116,19 @@ std::unique_ptr<Folder> OpenFolder(const std::string& hostFolder, FsStatus* stat
 // The identity of a file the program holds open for reading.
 bool IdentityOfStream(std::FILE* stream, FileIdentity* identity);
 
+// Looking, by host path, at what the DOS layer reads and searches. Nothing is written this way:
+// writes go through a Folder.
+// The process's working directory ("." when it cannot be told).
+std::string WorkingFolder();
+// The entry a host path names: what a link leads to (`followLink`), or the link itself. False
+// when there is none.
+bool StatPath(const std::string& hostPath, bool followLink, EntryInfo* info);
+// The names in a host folder in the host's own order, without "." and "..". False when the
+// folder cannot be read.
+bool ListPath(const std::string& hostPath, std::vector<std::string>* names);
+// The file behind an open stream as it is now (its size, its time).
+bool StatStream(std::FILE* stream, EntryInfo* info);
+// Sets the access and modification times of the file behind an open stream (seconds since 1970).
+bool SetStreamModified(std::FILE* stream, int64_t seconds);
+
 }  // namespace platform

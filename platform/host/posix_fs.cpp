@@ -103,6 +103,16 @@ EntryInfo InfoOf(const struct stat& st) {
   return info;
 }
 
+// The names of an open folder in the host's order, without "." and ".."; closes it.
+void ReadNamesAndClose(DIR* d, std::vector<std::string>* names) {
+  names->clear();
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names->push_back(n);
+  }
+  ::closedir(d);
+}
+
 // A relative name split into its components; false for a name that could leave the root.
 bool SplitName(const std::string& name, std::vector<std::string>& parts) {
   parts.clear();
@@ -293,12 +303,7 @@ class PosixFolder : public platform::Folder {
     if (!d) return FromErrno(errno);
     dir.release();
     ::rewinddir(d);
-    names->clear();
-    while (dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names->push_back(n);
-    }
-    ::closedir(d);
+    ReadNamesAndClose(d, names);
     return FsStatus::kOk;
   }
 
@@ -463,6 +468,41 @@ bool IdentityOfStream(std::FILE* stream, FileIdentity* identity) {
   if (!stream || ::fstat(fileno(stream), &st) != 0) return false;
   *identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return true;
+}
+
+std::string WorkingFolder() {
+  char cwd[4096];
+  return ::getcwd(cwd, sizeof cwd) ? cwd : ".";
+}
+
+bool StatPath(const std::string& hostPath, bool followLink, EntryInfo* info) {
+  struct stat st;
+  int rc = followLink ? ::stat(hostPath.c_str(), &st) : ::lstat(hostPath.c_str(), &st);
+  if (rc != 0) return false;
+  *info = host::InfoOf(st);
+  return true;
+}
+
+bool ListPath(const std::string& hostPath, std::vector<std::string>* names) {
+  names->clear();
+  DIR* d = ::opendir(hostPath.c_str());
+  if (!d) return false;
+  host::ReadNamesAndClose(d, names);
+  return true;
+}
+
+bool StatStream(std::FILE* stream, EntryInfo* info) {
+  struct stat st;
+  if (!stream || ::fstat(fileno(stream), &st) != 0) return false;
+  *info = host::InfoOf(st);
+  return true;
+}
+
+bool SetStreamModified(std::FILE* stream, int64_t seconds) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  return stream && ::futimens(fileno(stream), times) == 0;
 }
 
 }  // namespace platform
