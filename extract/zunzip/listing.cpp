@@ -70,9 +70,21 @@ std::string Format(const char* fmt, ...) {
 }  // namespace
 
 std::string CommentText(const std::string& raw) {
-  // DOS comments are in the code page; a comment that is UTF-8 already stays so.
-  std::string text =
-      extract::zip::EscapeInvalidUtf8(raw).escaped ? extract::zip::Cp437ToUtf8(raw) : raw;
+  // DOS comments are in the code page; a comment that is UTF-8 already stays so. Control
+  // bytes are not the code page's glyphs here: line ends end lines, the rest is escaped.
+  std::string text = raw;
+  if (extract::zip::EscapeInvalidUtf8(raw).escaped) {
+    text.clear();
+    size_t run = 0;
+    for (size_t i = 0; i <= raw.size(); ++i) {
+      bool control =
+          i < raw.size() && (static_cast<unsigned char>(raw[i]) < 0x20 || raw[i] == 0x7F);
+      if (i < raw.size() && !control) continue;
+      text += extract::zip::Cp437ToUtf8(raw.substr(run, i - run));
+      if (control) text += raw[i];
+      run = i + 1;
+    }
+  }
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];

@@ -18,6 +18,7 @@ const char* const kUsage =
     "  -l               list the members; with -v, more of each\n"
     "  -t               test: decode every member and check its CRC, write nothing\n"
     "  -p               members to standard output, nothing else on it\n"
+    "  -z               the archive's comment only\n"
     "  -o               overwrite existing files without asking\n"
     "  -n               never overwrite existing files\n"
     "  -f               freshen: only files that exist and are older\n"
@@ -131,6 +132,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
           case 'p':
             o.mode = Mode::kPipe, ++modes;
             break;
+          case 'z':
+            o.mode = Mode::kComment, ++modes;
+            break;
           case 'o':
             o.overwrite = Overwrite::kAlways;
             break;
@@ -162,7 +166,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args,
     }
   }
   if (o.help || o.version) return r;
-  if (modes > 1) return r.error = "-l, -t and -p exclude each other", r;
+  if (modes > 1) return r.error = "-l, -t, -p and -z exclude each other", r;
   if (operands.empty()) return r.error = "no archive named", r;
   o.archive = operands[0];
   size_t first_mask = 1;

@@ -8,7 +8,7 @@
 
 namespace zunzip {
 
-enum class Mode { kExtract, kList, kTest, kPipe };
+enum class Mode { kExtract, kList, kTest, kPipe, kComment };
 enum class Overwrite { kAsk, kAlways, kNever };
 
 struct Options {

@@ -141,6 +141,23 @@ TEST_F(ZunzipCli, PipeWritesTheMembersBytesAndNothingElse) {
   }
 }
 
+TEST_F(ZunzipCli, CommentOnlyWithZ) {
+  BuildOptions o;
+  o.comment = "\xC9\xCD\xBB The Outpost BBS\r\n\x1B[1mnode 2\x1B[0m\r\n";  // CP437 box, ANSI
+  Archive("c.zip", {Stored("A.TXT", ToBytes("a"))}, o);
+  RunResult r = Zunzip(dir_, {"-z", "c.zip"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Archive:  c.zip\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 The Outpost BBS\n"
+            "\\x1b[1mnode 2\\x1b[0m\n");
+  EXPECT_FALSE(Exists(Path("A.TXT")));
+  RunResult q = Zunzip(dir_, {"-qz", "c.zip"});
+  EXPECT_EQ(q.out.rfind("\xE2\x95\x94", 0), 0u) << q.out;
+  EXPECT_EQ(Zunzip(dir_, {"-z", "-l", "c.zip"}).code, 10);
+  Archive("none.zip", {Stored("A.TXT", ToBytes("a"))});
+  EXPECT_EQ(Zunzip(dir_, {"-z", "none.zip"}).out, "Archive:  none.zip\n");
+}
+
 TEST_F(ZunzipCli, QuietLeavesOnlyTheErrors) {
   BuildMember bad = Deflated("BAD.TXT", Text(100, 1));
   bad.plain[0] ^= 1;
