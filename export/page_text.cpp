@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "assets/assets.h"
-#include "extract/zip/names.h"
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/render.h"
 
@@ -47,7 +47,7 @@ int CodeForGlyph(const std::array<uint8_t, kCell>& rows, uint8_t seen) {
 }  // namespace
 
 std::string Cp437Text(const std::string& bytes) {
-  return extract::zip::Cp437ToUtf8(bytes);
+  return platform::Cp437ToUtf8(bytes);
 }
 
 std::string DosTextToUtf8(const std::string& bytes) {

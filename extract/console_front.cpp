@@ -11,6 +11,7 @@
 #include "extract/name_match.h"
 #include "extract/path_parts.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/program.h"
 #include "platform/terminal_console.h"
@@ -19,12 +20,6 @@ namespace extract {
 namespace {
 
 constexpr int kMaxMasks = 20;
-
-std::string UpperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 // Only what the run-time takes for a "yes": Y or y.
 bool IsYes(uint8_t key) {
@@ -108,7 +103,7 @@ class ConsoleFront {
 void ConsoleFront::Prepare(const std::string& name) {
   archiveName_ = name;
   platform::WriteLine(archiveName_);
-  archiveName_ = UpperCase(archiveName_);
+  archiveName_ = platform::AsciiUpperCase(archiveName_);
   if (archiveName_.find('.') == std::string::npos) archiveName_ += ".ZIP";
   outputDirectory_.clear();
   masks_.clear();

@@ -1,14 +1,11 @@
 #include "extract/name_match.h"
 
 #include "extract/path_parts.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 
 namespace extract {
 namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-}
 
 // Matches the rest of p from i against the rest of t from j; recursion only at a "*".
 bool MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j) {
@@ -48,7 +45,7 @@ bool MatchFrom(const std::string& p, size_t i, const std::string& t, size_t j) {
           flag = false;
         }
       }
-    } else if (Upper(p[i]) == Upper(t[j])) {
+    } else if (platform::AsciiUpper(p[i]) == platform::AsciiUpper(t[j])) {
       ++i;
       ++j;
     } else {

@@ -18,8 +18,6 @@ namespace extract::zip {
 // Turns a name in a DOS code page into UTF-8; empty result: the conversion failed.
 using LegacyCharset = std::function<std::string(std::string_view)>;
 
-std::string Cp437ToUtf8(std::string_view bytes);
-
 // Whether a member's name is in the DOS code page, and '\' a separator.
 bool UsesDosNames(uint8_t made_by_host, bool from_central);
 

@@ -8,6 +8,7 @@
 #include "extract/zip/names.h"
 #include "extract/zunzip/json.h"
 #include "extract/zunzip/member_names.h"
+#include "platform/cp437.h"
 
 namespace zunzip {
 
@@ -80,7 +81,7 @@ std::string CommentText(const std::string& raw) {
       bool control =
           i < raw.size() && (static_cast<unsigned char>(raw[i]) < 0x20 || raw[i] == 0x7F);
       if (i < raw.size() && !control) continue;
-      text += extract::zip::Cp437ToUtf8(raw.substr(run, i - run));
+      text += platform::Cp437ToUtf8(raw.substr(run, i - run));
       if (control) text += raw[i];
       run = i + 1;
     }

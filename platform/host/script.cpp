@@ -35,29 +35,16 @@ constexpr NamedKey kNamedKeys[] = {
     {"F6", 0, 64},     {"F7", 0, 65},       {"F8", 0, 66},       {"F9", 0, 67},
     {"F10", 0, 68}};
 
-// UTF-8 text to CP437 bytes; what CP437 lacks becomes '?'.
-std::vector<uint8_t> ToCp437(const std::string& s) {
+// UTF-8 text to CP437 bytes; what CP437 lacks, and each byte that is not UTF-8, becomes '?'.
+std::vector<uint8_t> ToCp437(std::string_view s) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = c;
-    int len = 1;
-    if (c >= 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if (c >= 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    }
-    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    i += len;
-    if (cp < 0x80) {
-      out.push_back(static_cast<uint8_t>(cp));
+  while (!s.empty()) {
+    std::optional<platform::Utf8Char> c = platform::DecodeUtf8(s);
+    s.remove_prefix(c ? c->length : 1);
+    if (c && c->codePoint < 0x80) {
+      out.push_back(static_cast<uint8_t>(c->codePoint));
     } else {
-      int code = platform::UnicodeToCp437(cp);
+      int code = c ? platform::UnicodeToCp437(c->codePoint) : -1;
       out.push_back(code < 0 ? '?' : static_cast<uint8_t>(code));
     }
   }

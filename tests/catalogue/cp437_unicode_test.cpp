@@ -5,17 +5,17 @@
 
 #include <set>
 
+#include "platform/cp437.h"
+
 namespace mkcatalogue {
 namespace {
 
 TEST(Cp437Unicode, EveryCodeHasItsOwnGlyphAndComesBack) {
   std::set<uint32_t> seen;
   for (int c = 0; c < 256; ++c) {
-    const uint32_t glyph = UnicodeOfCp437(static_cast<uint8_t>(c));
+    const uint32_t glyph = platform::Cp437ToUnicode(static_cast<uint8_t>(c));
     EXPECT_TRUE(seen.insert(glyph).second) << "code " << c << " shares U+" << std::hex << glyph;
-    uint8_t back = 0;
-    ASSERT_TRUE(Cp437OfUnicode(glyph, &back)) << "code " << c;
-    EXPECT_EQ(back, c);
+    EXPECT_EQ(platform::UnicodeToCp437(glyph), c) << "code " << c;
     if (c >= 0x20 && c < 0x7F) {
       EXPECT_EQ(glyph, static_cast<uint32_t>(c));
     }
@@ -30,7 +30,7 @@ TEST(Cp437Unicode, GlyphsTheIssueUses) {
                 {0xC4, 0x2500}, {0xDB, 0x2588}, {0xDC, 0x2584}, {0xDD, 0x258C}, {0xDE, 0x2590},
                 {0xDF, 0x2580}, {0xED, 0x03C6}, {0xFA, 0x00B7}, {0xFE, 0x25A0}, {0xFF, 0x00A0}};
   for (const auto& c : kCases) {
-    EXPECT_EQ(UnicodeOfCp437(c.code), c.glyph) << "code " << int{c.code};
+    EXPECT_EQ(platform::Cp437ToUnicode(c.code), c.glyph) << "code " << int{c.code};
   }
 }
 

@@ -23,7 +23,7 @@
 #include "export/issue.h"
 #include "export/manifest.h"
 #include "export_support.h"
-#include "extract/zip/names.h"
+#include "platform/cp437.h"
 
 namespace export_test {
 namespace {
@@ -70,7 +70,7 @@ std::string CatalogueText(const articles::Article& article, int page) {
   std::vector<std::string> slots(12);
   const articles::ArticlePage& p = article.pages[page - 1];
   for (int i = 0; i < p.lineCount; ++i)
-    slots[(p.lines[i].y - 20) / 10] = extract::zip::Cp437ToUtf8(p.lines[i].text);
+    slots[(p.lines[i].y - 20) / 10] = platform::Cp437ToUtf8(p.lines[i].text);
   while (!slots.empty() && slots.back().empty()) slots.pop_back();
   std::string text;
   for (const std::string& s : slots) text += s + "\n";

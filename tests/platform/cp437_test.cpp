@@ -1,4 +1,5 @@
-// The one copy of the text helpers: CP437 as UTF-8, and upper-casing the DOS way.
+// The one copy of the text helpers: CP437 as UTF-8, UTF-8 read back, and upper-casing the
+// DOS way.
 #include "platform/cp437.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,42 @@ TEST(Cp437Text, EveryByteIsItsGlyphInUtf8) {
   std::string wide;
   platform::AppendUtf8(wide, 0x1F600);
   EXPECT_EQ(wide, "\xF0\x9F\x98\x80");
+}
+
+TEST(Cp437Text, Utf8DecodesOnlyWellFormedCharacters) {
+  const struct {
+    const char* what;
+    std::string text;
+    uint32_t codePoint;  // with length 0: refused
+    size_t length;
+  } kCases[] = {
+      {"ASCII, the rest left", "Zip", 'Z', 1},
+      {"NUL is a character", std::string(1, '\0'), 0, 1},
+      {"two bytes", "\xC3\xA9t\xC3\xA9", 0xE9, 2},
+      {"three bytes", "\xE2\x96\x88", 0x2588, 3},
+      {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"the last code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+      {"empty", "", 0, 0},
+      {"a continuation byte first", "\x80", 0, 0},
+      {"a lone CP437 byte", "\xE9t", 0, 0},
+      {"cut short", "\xE2\x96", 0, 0},
+      {"a continuation missing", "\xE2\x41\x88", 0, 0},
+      {"an overlong slash", "\xC0\xAF", 0, 0},
+      {"an overlong three bytes", "\xE0\x80\xAF", 0, 0},
+      {"a surrogate half", "\xED\xA0\x80", 0, 0},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+      {"a five-byte lead", "\xF8\x88\x80\x80\x80", 0, 0},
+  };
+  for (const auto& c : kCases) {
+    std::optional<platform::Utf8Char> got = platform::DecodeUtf8(c.text);
+    if (c.length == 0) {
+      EXPECT_FALSE(got) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.what;
+    EXPECT_EQ(got->codePoint, c.codePoint) << c.what;
+    EXPECT_EQ(got->length, c.length) << c.what;
+  }
 }
 
 TEST(Cp437Text, UpperCaseTouchesOnlyAsciiLetters) {

@@ -199,14 +199,11 @@ KeyAction MapKeyDown(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod, BiosK
 
 std::vector<uint8_t> TextToCp437(const char* utf8) {
   std::vector<uint8_t> out;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    uint32_t cp = *s;
-    int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-    if (extra) cp &= 0x3F >> extra;
-    ++s;
-    for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
-    if (extra) continue;  // a broken sequence
+  for (std::string_view s = utf8; !s.empty();) {
+    std::optional<platform::Utf8Char> c = platform::DecodeUtf8(s);
+    s.remove_prefix(c ? c->length : 1);
+    if (!c) continue;  // a broken sequence
+    const uint32_t cp = c->codePoint;
     if (cp < 0x80) {
       if (cp >= 0x20 && cp != 0x7F) out.push_back(static_cast<uint8_t>(cp));
       continue;

@@ -73,13 +73,9 @@ const char* KeypadAsCursorKey(const std::string& code) {
 // The one character of a key's UTF-8 text as code page 437; -1 when the text is not one
 // character or CP437 lacks it.
 int CharacterOf(const std::string& text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
-  uint32_t cp = *s;
-  int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-  if (extra) cp &= 0x3F >> extra;
-  ++s;
-  for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
-  if (extra || *s || cp == 0) return -1;
+  std::optional<platform::Utf8Char> c = platform::DecodeUtf8(text);
+  if (!c || c->length != text.size() || c->codePoint == 0) return -1;
+  const uint32_t cp = c->codePoint;
   if (cp < 0x80) return cp >= 0x20 && cp != 0x7F ? static_cast<int>(cp) : -1;
   int code = platform::UnicodeToCp437(cp);
   return code >= 0x80 ? code : -1;
