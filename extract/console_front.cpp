@@ -14,7 +14,6 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/program.h"
-#include "platform/terminal_console.h"
 
 namespace extract {
 namespace {
@@ -29,7 +28,7 @@ bool IsYes(uint8_t key) {
 // A terminal that is not a screen (a pipe, a log file) gets no percentages: it cannot take
 // them back.
 bool ProgressWanted() {
-  return !platform::TerminalConsoleActive() || platform::terminal::OutputIsTerminal();
+  return platform::ConsoleShowsAScreen();
 }
 
 class ConsoleEvents final : public MemberEvents {

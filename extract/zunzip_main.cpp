@@ -14,8 +14,8 @@
 #include "platform/dos.h"
 #include "platform/fs.h"
 #include "platform/host/host.h"
+#include "platform/host/terminal/terminal_io.h"
 #include "platform/program.h"
-#include "platform/terminal_io.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr const char* kDosHelp =
 
 class StdioFront final : public zunzip::FrontIo {
  public:
-  StdioFront() : out_tty_(platform::IsTerminal(platform::StdStream::kOut)) {}
+  StdioFront() : out_tty_(host::terminal::IsTerminal(host::terminal::StdStream::kOut)) {}
   void Out(std::string_view text) override {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !out_error_)
       out_error_ = errno ? errno : EIO;
@@ -61,7 +61,9 @@ class StdioFront final : public zunzip::FrontIo {
     return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
   }
   bool OutIsTerminal() override { return out_tty_; }
-  bool InIsTerminal() override { return platform::IsTerminal(platform::StdStream::kIn); }
+  bool InIsTerminal() override {
+    return host::terminal::IsTerminal(host::terminal::StdStream::kIn);
+  }
   bool Ask(const std::string& prompt, std::string* answer) override {
     std::fflush(stdout);
     std::fputs(prompt.c_str(), stderr);
@@ -79,12 +81,12 @@ class StdioFront final : public zunzip::FrontIo {
   }
   bool AskPassword(const std::string& prompt, std::string* password) override {
     std::fflush(stdout);
-    return platform::ReadPassword(prompt, password);
+    return host::terminal::ReadPassword(prompt, password);
   }
-  bool Interrupted() override { return platform::Interrupted(); }
+  bool Interrupted() override { return host::terminal::Interrupted(); }
   std::function<std::string(std::string_view)> Charset(const std::string& name,
                                                        std::string* error) override {
-    return platform::MakeCharsetDecoder(name, error);
+    return host::terminal::MakeCharsetDecoder(name, error);
   }
 
  private:
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
     return zunzip::kExitUsage;
   }
   if (o.dos) return RunDos(o, argv[0]);
-  platform::CatchInterrupts();
+  host::terminal::CatchInterrupts();
   StdioFront io;
   return host::RunProgram(
       argc, argv, {"zunzip", host::MakeTerminalHost, [&] {

@@ -6,7 +6,6 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-#include "platform/terminal_console.h"
 #include "platform/video.h"
 
 namespace platform {
@@ -15,7 +14,7 @@ namespace {
 struct ConsoleState {
   uint8_t attribute = 0x07;
   OutputRoute route = OutputRoute::kDirectVideo;
-  bool terminal = false;
+  ConsoleDevice* device = nullptr;  // in place of the screen and keyboard (zunzip)
   // The run-time's input line: what was typed, with its CR LF, and the read position.
   std::string line;
   size_t position = 0;
@@ -65,9 +64,9 @@ void CrtWrite(uint8_t ch) {
 
 void Emit(uint8_t ch) {
   ConsoleState& s = State();
-  if (s.terminal) {
+  if (s.device) {
     char c = static_cast<char>(ch);
-    terminal::WriteBytes(std::string_view(&c, 1));
+    s.device->WriteBytes(std::string_view(&c, 1));
     return;
   }
   if (s.route == OutputRoute::kDosStdout) {
@@ -82,9 +81,9 @@ void FillLine() {
   ConsoleState& s = State();
   s.line.clear();
   s.position = 0;
-  if (s.terminal) {
+  if (s.device) {
     std::string typed;
-    if (!terminal::ReadLine(typed)) typed.clear();
+    if (!s.device->ReadLine(typed)) typed.clear();
     s.line = typed + "\r\n";
     return;
   }
@@ -155,8 +154,8 @@ void SetTextColour(int colour) {
 }
 
 void PlaceCursor(int column, int row) {
-  if (State().terminal) {
-    terminal::PlaceCursor(column, row);
+  if (ConsoleDevice* d = State().device) {
+    d->PlaceCursor(column, row);
     return;
   }
   if (column < 1 || column > kTextColumns || row < 1 || row > kTextRows) return;
@@ -164,19 +163,19 @@ void PlaceCursor(int column, int row) {
 }
 
 int CursorColumn() {
-  if (State().terminal) return terminal::Column();
+  if (ConsoleDevice* d = State().device) return d->Column();
   return TheMachine().cursorColumn + 1;
 }
 
 int CursorRow() {
-  if (State().terminal) return terminal::Row();
+  if (ConsoleDevice* d = State().device) return d->Row();
   return TheMachine().cursorRow + 1;
 }
 
 void ClearScreen() {
   CheckBreak();
-  if (State().terminal) {
-    terminal::ClearScreen();
+  if (ConsoleDevice* d = State().device) {
+    d->ClearScreen();
     return;
   }
   BiosScrollUp(0, State().attribute, 0, 0, kTextRows - 1, kTextColumns - 1);
@@ -184,8 +183,8 @@ void ClearScreen() {
 }
 
 void ClearToLineEnd() {
-  if (State().terminal) {
-    terminal::ClearToLineEnd();
+  if (ConsoleDevice* d = State().device) {
+    d->ClearToLineEnd();
     return;
   }
   const Machine& m = TheMachine();
@@ -193,8 +192,8 @@ void ClearToLineEnd() {
 }
 
 void DeleteLine() {
-  if (State().terminal) {
-    terminal::DeleteLine();
+  if (ConsoleDevice* d = State().device) {
+    d->DeleteLine();
     return;
   }
   BiosScrollUp(1, State().attribute, TheMachine().cursorRow, 0, kTextRows - 1, kTextColumns - 1);
@@ -202,8 +201,8 @@ void DeleteLine() {
 
 void WriteText(std::string_view text) {
   CheckBreak();
-  if (State().terminal) {
-    terminal::WriteBytes(text);
+  if (ConsoleDevice* d = State().device) {
+    d->WriteBytes(text);
     return;
   }
   for (char c : text) Emit(static_cast<uint8_t>(c));
@@ -233,7 +232,7 @@ void WriteFailureLine(std::string_view text, std::string_view detail) {
 }
 
 void FlushOutput() {
-  if (State().terminal) terminal::Flush();
+  if (ConsoleDevice* d = State().device) d->Flush();
 }
 
 int ReadNumber(const char* place) {
@@ -305,15 +304,16 @@ void DropRestOfLine() {
 }
 
 uint8_t ReadKeyNoEcho() {
-  if (State().terminal) return terminal::ReadKey();
+  if (ConsoleDevice* d = State().device) return d->ReadKey();
   return GetKey();
 }
 
-void UseTerminalConsole(bool on) {
-  State().terminal = on;
+void UseConsoleDevice(ConsoleDevice* device) {
+  State().device = device;
 }
-bool TerminalConsoleActive() {
-  return State().terminal;
+bool ConsoleShowsAScreen() {
+  ConsoleDevice* d = State().device;
+  return !d || d->ShowsAScreen();
 }
 
 }  // namespace platform

@@ -52,8 +52,31 @@ void DropRestOfLine();
 // the ASCII code, or 0 for an extended key whose scan code stays pending.
 uint8_t ReadKeyNoEcho();
 
-// zunzip: the console is the host terminal instead of the emulated screen.
-void UseTerminalConsole(bool on);
-bool TerminalConsoleActive();
+// A text device the console can write to and read from in place of the emulated screen and
+// keyboard: zunzip's host terminal (platform/host/terminal). Rows and columns are 1-based.
+class ConsoleDevice {
+ public:
+  virtual ~ConsoleDevice() = default;
+  virtual void WriteBytes(std::string_view cp437) = 0;  // CR and LF as the console takes them
+  virtual void PlaceCursor(int column, int row) = 0;
+  virtual int Column() = 0;
+  virtual int Row() = 0;
+  virtual void ClearScreen() = 0;
+  virtual void ClearToLineEnd() = 0;
+  virtual void DeleteLine() = 0;
+  virtual void Flush() = 0;
+  // One key without echo and without Enter; 0 at the end of input.
+  virtual uint8_t ReadKey() = 0;
+  // One line for the console's line reads (without its line end); false at the end of input.
+  virtual bool ReadLine(std::string& line) = 0;
+  // False where what is shown cannot be taken back (a pipe, a log file).
+  virtual bool ShowsAScreen() = 0;
+};
+
+// The console on `device` from now on; nullptr gives it back to the emulated screen.
+void UseConsoleDevice(ConsoleDevice* device);
+// Whether what the console shows can be overwritten in place (a percentage counting up): on
+// the emulated screen always, on a device when it shows a screen.
+bool ConsoleShowsAScreen();
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "extract/extract.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/host/terminal/terminal_console.h"
 #include "platform/program.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char program[] = "zunzip";  // the parameters are copied
   char* argv[] = {program, program};
   platform::SetProgramParameters(1, argv);
-  platform::UseTerminalConsole(true);
+  platform::UseConsoleDevice(&host::terminal::TerminalConsole());
   return 0;
 }
 

@@ -2,7 +2,7 @@
 // placements on it work the same whether or not standard output is a terminal: on a terminal
 // every change is shown at once; elsewhere (a pipe, a file) a line is written once it ends, so
 // nothing that the program takes back reaches the file.
-#include "platform/terminal_console.h"
+#include "platform/host/terminal/terminal_console.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -13,8 +13,11 @@
 
 #include "platform/cp437.h"
 
-namespace platform::terminal {
+namespace host::terminal {
 namespace {
+
+using platform::AppendUtf8;
+using platform::Cp437ToUnicode;
 
 struct TerminalState {
   bool initialised = false;
@@ -110,9 +113,22 @@ int ReadByte() {
   return read(STDIN_FILENO, &c, 1) == 1 ? c : -1;
 }
 
-}  // namespace
+class Console final : public platform::ConsoleDevice {
+ public:
+  void WriteBytes(std::string_view cp437) override;
+  void PlaceCursor(int column, int row) override;
+  int Column() override;
+  int Row() override;
+  void ClearScreen() override;
+  void ClearToLineEnd() override;
+  void DeleteLine() override;
+  void Flush() override;
+  uint8_t ReadKey() override;
+  bool ReadLine(std::string& line) override;
+  bool ShowsAScreen() override;
+};
 
-void WriteBytes(std::string_view cp437) {
+void Console::WriteBytes(std::string_view cp437) {
   TerminalState& s = State();
   for (char c : cp437) {
     uint8_t ch = static_cast<uint8_t>(c);
@@ -137,19 +153,19 @@ void WriteBytes(std::string_view cp437) {
 
 // The terminal has no fixed screen: a placement moves along the current line, whatever row
 // it names.
-void PlaceCursor(int column, int /*row*/) {
+void Console::PlaceCursor(int column, int /*row*/) {
   if (column < 1) return;
   MoveToColumn(State(), static_cast<size_t>(column - 1));
 }
 
-int Column() {
+int Console::Column() {
   return static_cast<int>(State().column) + 1;
 }
-int Row() {
+int Console::Row() {
   return State().row;
 }
 
-void ClearScreen() {
+void Console::ClearScreen() {
   TerminalState& s = State();
   if (s.tty) s.out += "\x1b[2J\x1b[H";
   s.cells.clear();
@@ -158,13 +174,13 @@ void ClearScreen() {
   s.row = 1;
 }
 
-void ClearToLineEnd() {
+void Console::ClearToLineEnd() {
   TerminalState& s = State();
   if (s.cells.size() > s.column) s.cells.resize(s.column);
   if (s.tty) s.out += "\x1b[K";
 }
 
-void DeleteLine() {
+void Console::DeleteLine() {
   TerminalState& s = State();
   // What a file already holds of the line stays; it is at least ended.
   if (!s.tty && s.emitted > 0) s.out += '\n';
@@ -173,14 +189,14 @@ void DeleteLine() {
   if (s.tty) s.out += "\x1b[2K";
 }
 
-void Flush() {
+void Console::Flush() {
   TerminalState& s = State();
   if (!s.out.empty()) std::fwrite(s.out.data(), 1, s.out.size(), stdout);
   s.out.clear();
   std::fflush(stdout);
 }
 
-uint8_t ReadKey() {
+uint8_t Console::ReadKey() {
   TerminalState& s = State();
   if (!s.tty) {
     // A question must be seen before it is answered, even in a file.
@@ -221,7 +237,7 @@ uint8_t ReadKey() {
   return c < 0 ? 0 : static_cast<uint8_t>(c);
 }
 
-bool ReadLine(std::string& line) {
+bool Console::ReadLine(std::string& line) {
   Flush();
   line.clear();
   for (;;) {
@@ -233,8 +249,15 @@ bool ReadLine(std::string& line) {
   return true;
 }
 
-bool OutputIsTerminal() {
+bool Console::ShowsAScreen() {
   return State().tty;
 }
 
-}  // namespace platform::terminal
+}  // namespace
+
+platform::ConsoleDevice& TerminalConsole() {
+  static Console console;
+  return console;
+}
+
+}  // namespace host::terminal

@@ -1,11 +1,12 @@
-// zunzip's host: the terminal is the console (platform/terminal_console.h), time is the
-// wall clock, and there is no picture or sound. Reads block on the terminal themselves, so
+// zunzip's host: the terminal is the console (platform/host/terminal/terminal_console.h), time is
+// the wall clock, and there is no picture or sound. Reads block on the terminal themselves, so
 // waiting for input needs nothing of the host.
 #include <chrono>
 #include <thread>
 
 #include "platform/console.h"
 #include "platform/host/host.h"
+#include "platform/host/terminal/terminal_console.h"
 
 namespace host {
 namespace {
@@ -31,7 +32,7 @@ class TerminalHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> MakeTerminalHost(const Settings&, std::string&) {
-  platform::UseTerminalConsole(true);
+  platform::UseConsoleDevice(&terminal::TerminalConsole());
   return std::make_unique<TerminalHost>();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_io.h"
+#include "platform/host/terminal/terminal_io.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-namespace platform {
+namespace host::terminal {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::function<std::string(std::string_view)> MakeCharsetDecoder(const std::strin
   };
 }
 
-}  // namespace platform
+}  // namespace host::terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace host::terminal {
 
 enum class StdStream { kIn, kOut, kErr };
 bool IsTerminal(StdStream s);
@@ -25,4 +25,4 @@ bool Interrupted();
 std::function<std::string(std::string_view)> MakeCharsetDecoder(const std::string& name,
                                                                 std::string* error);
 
-}  // namespace platform
+}  // namespace host::terminal
