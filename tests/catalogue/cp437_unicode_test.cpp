@@ -1,5 +1,5 @@
 // The converter's code page: every CP437 code has one glyph, and UTF-8 goes back to it.
-#include "tools/mkcatalogue/cp437_unicode.h"
+#include "tools/common/cp437_unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/cp437.h"
 
-namespace mkcatalogue {
+namespace tools {
 namespace {
 
 TEST(Cp437Unicode, EveryCodeHasItsOwnGlyphAndComesBack) {
@@ -72,4 +72,4 @@ TEST(Cp437Unicode, LinesConvertOrFailWithAReason) {
 }
 
 }  // namespace
-}  // namespace mkcatalogue
+}  // namespace tools

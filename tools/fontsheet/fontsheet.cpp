@@ -24,7 +24,7 @@
 #include "platform/machine.h"
 #include "platform/render.h"
 #include "screens/font_renderer.h"
-#include "tools/mkcatalogue/cp437_unicode.h"
+#include "tools/common/cp437_unicode.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::vector<std::string> ArticleLines(const std::string& path) {
       continue;
     }
     std::string cp437, error;
-    if (inPages && mkcatalogue::Utf8LineToCp437(line, &cp437, &error)) lines.push_back(cp437);
+    if (inPages && tools::Utf8LineToCp437(line, &cp437, &error)) lines.push_back(cp437);
   }
   return lines;
 }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "tools/mkcatalogue/cp437_unicode.h"
+#include "tools/common/cp437_unicode.h"
 
 namespace mkcatalogue {
 namespace {
@@ -81,7 +81,7 @@ bool ReadHeader(Reader& reader, std::map<std::string, std::pair<std::string, siz
 bool ReadText(Reader& reader, size_t index, int width, std::string* cp437) {
   const std::string& utf8 = reader.lines[index];
   std::string why;
-  if (!Utf8LineToCp437(utf8, cp437, &why)) return reader.Fail(index, why);
+  if (!tools::Utf8LineToCp437(utf8, cp437, &why)) return reader.Fail(index, why);
   if (!cp437->empty() && cp437->back() == ' ') {
     return reader.Fail(index, "trailing blank; a line's length must be what it shows");
   }

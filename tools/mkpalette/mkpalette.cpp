@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkpalette/byte_array.h"
-#include "tools/mkpalette/palette_source.h"
+#include "tools/common/byte_array.h"
+#include "tools/common/palette_source.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
   if (!cpp && !raw) {
     return Refuse("usage: mkpalette --cpp OUTPUT.cpp ARRAYNAME SOURCE | --raw OUTPUT.pal SOURCE");
   }
-  mkpalette::Palette palette;
+  tools::Palette palette;
   std::string error;
-  if (!mkpalette::ReadPaletteSource(args.back(), &palette, &error)) return Refuse(error);
+  if (!tools::ReadPaletteSource(args.back(), &palette, &error)) return Refuse(error);
   if (cpp) {
     const std::vector<uint8_t> bytes(palette.begin(), palette.end());
-    if (!mkpalette::WriteByteArray(args[1], "from " + args.back(), {{args[2], bytes}}, &error)) {
+    if (!tools::WriteByteArray(args[1], "from " + args.back(), {{args[2], bytes}}, &error)) {
       return Refuse(error);
     }
     return 0;

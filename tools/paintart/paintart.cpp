@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/mkpalette/palette_source.h"
+#include "tools/common/indexed_png.h"
+#include "tools/common/palette_source.h"
 #include "tools/paintart/arrow.h"
 #include "tools/paintart/article_picture.h"
 #include "tools/paintart/menu_picture.h"
 #include "tools/paintart/preview.h"
-#include "tools/png2raw/indexed_png.h"
 
 namespace {
 
@@ -30,27 +30,27 @@ int main(int argc, char** argv) {
   const std::string palettes = argv[1];
   const std::string out = argv[2];
   std::string error;
-  mkpalette::Palette builtIn, article;
-  if (!mkpalette::ReadPaletteSource(palettes + "/builtin.txt", &builtIn, &error) ||
-      !mkpalette::ReadPaletteSource(palettes + "/picture.txt", &article, &error)) {
+  tools::Palette builtIn, article;
+  if (!tools::ReadPaletteSource(palettes + "/builtin.txt", &builtIn, &error) ||
+      !tools::ReadPaletteSource(palettes + "/picture.txt", &article, &error)) {
     return Refuse(error);
   }
   const paintart::Canvas menu = paintart::PaintMenuPicture();
   const paintart::Canvas page = paintart::PaintArticlePicture();
   const paintart::Canvas arrow = paintart::PaintArrow();
-  if (!png2raw::WriteIndexedPng(out + "/menu.png", menu.width, menu.height, menu.pixels, builtIn,
-                                &error) ||
-      !png2raw::WriteIndexedPng(out + "/article.png", page.width, page.height, page.pixels, article,
-                                &error) ||
-      !png2raw::WriteIndexedPng(out + "/arrow.png", arrow.width, arrow.height, arrow.pixels,
-                                builtIn, &error)) {
+  if (!tools::WriteIndexedPng(out + "/menu.png", menu.width, menu.height, menu.pixels, builtIn,
+                              &error) ||
+      !tools::WriteIndexedPng(out + "/article.png", page.width, page.height, page.pixels, article,
+                              &error) ||
+      !tools::WriteIndexedPng(out + "/arrow.png", arrow.width, arrow.height, arrow.pixels, builtIn,
+                              &error)) {
     return Refuse(error);
   }
   if (argc == 5) {
     paintart::Canvas shown = page;
     if (!paintart::WritePagePreview(argv[3], &shown, &error) ||
-        !png2raw::WriteIndexedPng(argv[4], shown.width, shown.height, shown.pixels, article,
-                                  &error)) {
+        !tools::WriteIndexedPng(argv[4], shown.width, shown.height, shown.pixels, article,
+                                &error)) {
       return Refuse(error);
     }
   }

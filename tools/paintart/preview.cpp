@@ -1,6 +1,6 @@
 #include "tools/paintart/preview.h"
 
-#include "tools/mkglyphs/glyph_sheet.h"
+#include "tools/common/glyph_sheet.h"
 
 namespace paintart {
 namespace {
@@ -24,8 +24,8 @@ const char* const kSample[12] = {
 }  // namespace
 
 bool WritePagePreview(const std::string& glyphSheet, Canvas* page, std::string* error) {
-  mkglyphs::GlyphTable glyphs;
-  if (!mkglyphs::ReadGlyphSheet(glyphSheet, &glyphs, error)) return false;
+  tools::GlyphTable glyphs;
+  if (!tools::ReadGlyphSheet(glyphSheet, &glyphs, error)) return false;
   for (int slot = 0; slot < 12; ++slot) {
     const std::string text = kSample[slot];
     const int y = 20 + 10 * slot;

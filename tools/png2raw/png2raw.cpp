@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkpalette/byte_array.h"
-#include "tools/mkpalette/palette_source.h"
-#include "tools/png2raw/indexed_png.h"
+#include "tools/common/byte_array.h"
+#include "tools/common/indexed_png.h"
+#include "tools/common/palette_source.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ int Refuse(const std::string& message) {
 }
 
 // The PNG palette must show each register the picture uses as the program will.
-bool CheckPalette(const std::string& path, const png2raw::IndexedImage& image,
-                  const mkpalette::Palette& palette, std::string* error) {
+bool CheckPalette(const std::string& path, const tools::IndexedImage& image,
+                  const tools::Palette& palette, std::string* error) {
   std::vector<bool> used(256, false);
   for (uint8_t pixel : image.pixels) used[pixel] = true;
   const int entries = static_cast<int>(image.palette.size() / 3);
@@ -31,7 +31,7 @@ bool CheckPalette(const std::string& path, const png2raw::IndexedImage& image,
       return false;
     }
     for (int c = 0; c < 3; ++c) {
-      if (image.palette[reg * 3 + c] != mkpalette::ToEightBit(palette[reg * 3 + c])) {
+      if (image.palette[reg * 3 + c] != tools::ToEightBit(palette[reg * 3 + c])) {
         *error = path + ": PNG palette entry " + std::to_string(reg) +
                  " differs from the palette the picture is shown with (re-save it with that "
                  "palette)";
@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
     i += 7;
 
     std::string error;
-    mkpalette::Palette palette;
-    if (!mkpalette::ReadPaletteSource(paletteSource, &palette, &error)) return Refuse(error);
-    png2raw::IndexedImage image;
-    if (!png2raw::ReadIndexedPng(path, &image, &error)) return Refuse(error);
+    tools::Palette palette;
+    if (!tools::ReadPaletteSource(paletteSource, &palette, &error)) return Refuse(error);
+    tools::IndexedImage image;
+    if (!tools::ReadIndexedPng(path, &image, &error)) return Refuse(error);
     if (image.width != width || image.height != height) {
       return Refuse(path + ": is " + std::to_string(image.width) + "x" +
                     std::to_string(image.height) + ", must be " + argv[i - 4]);
@@ -75,6 +75,6 @@ int main(int argc, char** argv) {
     sources += (sources.empty() ? "" : ", ") + path.substr(path.rfind('/') + 1);
   }
   std::string error;
-  if (!mkpalette::WriteByteArray(argv[1], "from " + sources, arrays, &error)) return Refuse(error);
+  if (!tools::WriteByteArray(argv[1], "from " + sources, arrays, &error)) return Refuse(error);
   return 0;
 }

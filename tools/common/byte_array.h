@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace mkpalette {
+namespace tools {
 
 // Declares `const uint8_t name[size]` as assets.h does. Returns false with a message in
 // error when the file cannot be written.
@@ -13,4 +13,4 @@ bool WriteByteArray(const std::string& path, const std::string& comment,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& arrays,
                     std::string* error);
 
-}  // namespace mkpalette
+}  // namespace tools

@@ -1,9 +1,9 @@
-#include "tools/mkpalette/byte_array.h"
+#include "tools/common/byte_array.h"
 
 #include <cstdio>
 #include <fstream>
 
-namespace mkpalette {
+namespace tools {
 
 bool WriteByteArray(const std::string& path, const std::string& comment,
                     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& arrays,
@@ -34,4 +34,4 @@ bool WriteByteArray(const std::string& path, const std::string& comment,
   return true;
 }
 
-}  // namespace mkpalette
+}  // namespace tools

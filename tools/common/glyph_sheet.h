@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mkglyphs {
+namespace tools {
 
 // Row bytes as the renderer reads them: bit 7 is the leftmost column, bits 1 and 0 clear.
 using GlyphTable = std::array<uint8_t, 256 * 6>;
@@ -14,4 +14,4 @@ using GlyphTable = std::array<uint8_t, 256 * 6>;
 // Every code must be given exactly once. Returns false with a message naming the line.
 bool ReadGlyphSheet(const std::string& path, GlyphTable* table, std::string* error);
 
-}  // namespace mkglyphs
+}  // namespace tools

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace mkcatalogue {
+namespace tools {
 
 // Turns one line of UTF-8 into CP437 bytes. Fails, with a reason, on malformed UTF-8, on
 // control characters (tabs included: a tab has no fixed width on the page) and on characters
 // the PC cannot show.
 bool Utf8LineToCp437(std::string_view utf8, std::string* cp437, std::string* error);
 
-}  // namespace mkcatalogue
+}  // namespace tools

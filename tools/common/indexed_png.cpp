@@ -1,4 +1,4 @@
-#include "tools/png2raw/indexed_png.h"
+#include "tools/common/indexed_png.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace png2raw {
+namespace tools {
 namespace {
 
 struct FileCloser {
@@ -66,7 +66,7 @@ bool ReadIndexedPng(const std::string& path, IndexedImage* image, std::string* e
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& pixels, const mkpalette::Palette& palette,
+                     const std::vector<uint8_t>& pixels, const tools::Palette& palette,
                      std::string* error) {
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) {
@@ -90,9 +90,9 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color entries[256];
   for (int i = 0; i < 256; ++i) {
-    entries[i].red = mkpalette::ToEightBit(palette[i * 3]);
-    entries[i].green = mkpalette::ToEightBit(palette[i * 3 + 1]);
-    entries[i].blue = mkpalette::ToEightBit(palette[i * 3 + 2]);
+    entries[i].red = tools::ToEightBit(palette[i * 3]);
+    entries[i].green = tools::ToEightBit(palette[i * 3 + 1]);
+    entries[i].blue = tools::ToEightBit(palette[i * 3 + 2]);
   }
   png_set_PLTE(png, info, entries, 256);
   png_write_info(png, info);
@@ -104,4 +104,4 @@ bool WriteIndexedPng(const std::string& path, int width, int height,
   return true;
 }
 
-}  // namespace png2raw
+}  // namespace tools

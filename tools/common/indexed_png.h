@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/mkpalette/palette_source.h"
+#include "tools/common/palette_source.h"
 
-namespace png2raw {
+namespace tools {
 
 struct IndexedImage {
   int width = 0;
@@ -22,7 +22,7 @@ bool ReadIndexedPng(const std::string& path, IndexedImage* image, std::string* e
 
 // Writes pixels with the given six-bit palette, shown at eight bits.
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& pixels, const mkpalette::Palette& palette,
+                     const std::vector<uint8_t>& pixels, const tools::Palette& palette,
                      std::string* error);
 
-}  // namespace png2raw
+}  // namespace tools

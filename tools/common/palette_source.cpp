@@ -1,11 +1,11 @@
-#include "tools/mkpalette/palette_source.h"
+#include "tools/common/palette_source.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-namespace mkpalette {
+namespace tools {
 namespace {
 
 struct Colour {
@@ -137,4 +137,4 @@ bool ReadPaletteSource(const std::string& path, Palette* palette, std::string* e
   return true;
 }
 
-}  // namespace mkpalette
+}  // namespace tools

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-namespace mkpalette {
+namespace tools {
 
 using Palette = std::array<uint8_t, 768>;
 
@@ -26,4 +26,4 @@ inline uint8_t ToEightBit(uint8_t six) {
   return static_cast<uint8_t>((six * 255 + 31) / 63);
 }
 
-}  // namespace mkpalette
+}  // namespace tools

@@ -1,10 +1,10 @@
-#include "tools/mkcatalogue/cp437_unicode.h"
+#include "tools/common/cp437_unicode.h"
 
 #include <cstdio>
 
 #include "platform/cp437.h"
 
-namespace mkcatalogue {
+namespace tools {
 namespace {
 
 std::string Hex(uint32_t codePoint) {
@@ -43,4 +43,4 @@ bool Utf8LineToCp437(std::string_view utf8, std::string* cp437, std::string* err
   return true;
 }
 
-}  // namespace mkcatalogue
+}  // namespace tools

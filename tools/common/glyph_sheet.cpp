@@ -1,9 +1,9 @@
-#include "tools/mkglyphs/glyph_sheet.h"
+#include "tools/common/glyph_sheet.h"
 
 #include <fstream>
 #include <sstream>
 
-namespace mkglyphs {
+namespace tools {
 
 bool ReadGlyphSheet(const std::string& path, GlyphTable* table, std::string* error) {
   std::ifstream file(path);
@@ -58,4 +58,4 @@ bool ReadGlyphSheet(const std::string& path, GlyphTable* table, std::string* err
   return true;
 }
 
-}  // namespace mkglyphs
+}  // namespace tools
