@@ -2,105 +2,68 @@
 
 #include <png.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <memory>
-
 namespace tools {
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
+// The simplified API's image, freed on every way out.
+struct PngImage {
+  png_image image{};
+  PngImage() { image.version = PNG_IMAGE_VERSION; }
+  ~PngImage() { png_image_free(&image); }
+  PngImage(const PngImage&) = delete;
+  PngImage& operator=(const PngImage&) = delete;
+  std::string Message() const { return image.message[0] ? image.message : "unknown error"; }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
 bool ReadIndexedPng(const std::string& path, IndexedImage* image, std::string* error) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    *error = path + ": cannot open";
+  PngImage png;
+  if (!png_image_begin_read_from_file(&png.image, path.c_str())) {
+    *error = path + ": not a readable PNG (" + png.Message() + ")";
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    *error = "out of memory";
+  if (!(png.image.format & PNG_FORMAT_FLAG_COLORMAP)) {
+    *error = path + ": must be an indexed (palette) PNG";
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    *error = path + ": not a readable PNG";
+  // A palette file read colour-mapped keeps its indices and its palette as they are stored:
+  // libpng only converts the entries' colours when the file says they are not sRGB, and with
+  // alpha in the format it composes none of them onto a background.
+  png.image.format = PNG_FORMAT_RGBA_COLORMAP;
+  const png_uint_32 entries = png.image.colormap_entries;
+  std::vector<uint8_t> colormap(PNG_IMAGE_COLORMAP_SIZE(png.image));
+  image->width = static_cast<int>(png.image.width);
+  image->height = static_cast<int>(png.image.height);
+  image->pixels.assign(PNG_IMAGE_SIZE(png.image), 0);
+  if (!png_image_finish_read(&png.image, nullptr, image->pixels.data(), 0, colormap.data())) {
+    *error = path + ": not a readable PNG (" + png.Message() + ")";
     return false;
   }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  const int colourType = png_get_color_type(png, info);
-  const int depth = png_get_bit_depth(png, info);
-  if (colourType != PNG_COLOR_TYPE_PALETTE || depth != 8) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    *error = path + ": must be an 8-bit indexed (palette) PNG";
-    return false;
-  }
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  image->width = static_cast<int>(png_get_image_width(png, info));
-  image->height = static_cast<int>(png_get_image_height(png, info));
-  image->pixels.assign(static_cast<size_t>(image->width) * image->height, 0);
-  std::vector<png_bytep> rows(image->height);
-  for (int y = 0; y < image->height; ++y) rows[y] = &image->pixels[size_t(y) * image->width];
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_colorp entries = nullptr;
-  int count = 0;
-  png_get_PLTE(png, info, &entries, &count);
   image->palette.clear();
-  for (int i = 0; i < count; ++i) {
-    image->palette.push_back(entries[i].red);
-    image->palette.push_back(entries[i].green);
-    image->palette.push_back(entries[i].blue);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
+  for (png_uint_32 i = 0; i < entries; ++i)
+    image->palette.insert(image->palette.end(), &colormap[i * 4], &colormap[i * 4 + 3]);
   return true;
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      const std::vector<uint8_t>& pixels, const tools::Palette& palette,
                      std::string* error) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    *error = path + ": cannot write";
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
+    *error = path + ": the picture's size does not match its pixels";
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    *error = "out of memory";
+  uint8_t colormap[256 * 3];
+  for (int i = 0; i < 256 * 3; ++i) colormap[i] = tools::ToEightBit(palette[i]);
+  PngImage png;
+  png.image.width = static_cast<png_uint_32>(width);
+  png.image.height = static_cast<png_uint_32>(height);
+  png.image.format = PNG_FORMAT_RGB_COLORMAP;
+  png.image.colormap_entries = 256;
+  if (!png_image_write_to_file(&png.image, path.c_str(), 0, pixels.data(), 0, colormap)) {
+    *error = path + ": cannot write (" + png.Message() + ")";
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    *error = path + ": failed writing";
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color entries[256];
-  for (int i = 0; i < 256; ++i) {
-    entries[i].red = tools::ToEightBit(palette[i * 3]);
-    entries[i].green = tools::ToEightBit(palette[i * 3 + 1]);
-    entries[i].blue = tools::ToEightBit(palette[i * 3 + 2]);
-  }
-  png_set_PLTE(png, info, entries, 256);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(&pixels[size_t(y) * width]));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return true;
 }
 

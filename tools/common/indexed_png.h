@@ -17,7 +17,8 @@ struct IndexedImage {
   std::vector<uint8_t> palette;  // the PNG's palette, three eight-bit values per entry
 };
 
-// Refuses anything but an 8-bit palette image. Returns false with a message.
+// Refuses anything but a palette image; its register numbers come back as they are stored,
+// one byte each whatever the file's bit depth. Returns false with a message.
 bool ReadIndexedPng(const std::string& path, IndexedImage* image, std::string* error);
 
 // Writes pixels with the given six-bit palette, shown at eight bits.

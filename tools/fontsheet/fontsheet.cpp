@@ -9,8 +9,6 @@
 // pairs, the next pages the distinct words of the articles that hold a, g, p, s or y (the
 // letters that read worst in a small font without descenders), in the order they first
 // appear, set 12 lines to a page as an article page sets them.
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "assets/assets.h"
+#include "platform/host/shot.h"
 #include "platform/machine.h"
 #include "platform/render.h"
 #include "screens/font_renderer.h"
@@ -39,24 +38,19 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool WritePng(const std::string& path, const platform::Frame& frame) {
-  int width = frame.width * kScaleX, height = frame.height * kScaleY;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = frame.pixels[(y / kScaleY) * frame.width + x / kScaleX];
-      uint8_t* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-      out[0] = (p >> 16) & 0xFF;
-      out[1] = (p >> 8) & 0xFF;
-      out[2] = p & 0xFF;
+// The frame as the window shows it at 4:3, each pixel a block of kScaleX by kScaleY.
+bool WriteScaledPng(const std::string& path, const platform::Frame& frame) {
+  platform::Frame scaled;
+  scaled.width = frame.width * kScaleX;
+  scaled.height = frame.height * kScaleY;
+  scaled.pixels.resize(static_cast<size_t>(scaled.width) * scaled.height);
+  for (int y = 0; y < scaled.height; ++y) {
+    for (int x = 0; x < scaled.width; ++x) {
+      scaled.pixels[static_cast<size_t>(y) * scaled.width + x] =
+          frame.pixels[(y / kScaleY) * frame.width + x / kScaleX];
     }
   }
-  png_image image = {};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  return host::WritePng(path, scaled);
 }
 
 // The page lines of an article source (after its first "=== page" line), in CP437.
@@ -119,7 +113,7 @@ bool DrawPage(const std::string& path, const std::vector<std::string>& lines, si
     screens::DrawString(kLineLeft, static_cast<int16_t>(20 + 10 * i), lines[first + i]);
   platform::Frame frame;
   platform::RenderFrame(frame, 0, false);
-  return WritePng(path, frame);
+  return WriteScaledPng(path, frame);
 }
 
 }  // namespace
