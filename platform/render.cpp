@@ -207,7 +207,10 @@ std::optional<Box> RenderFrameChanges(Frame& frame, RenderCache& cache, uint64_t
       RenderGraphicsRows(frame, lut, box->y0, box->y1, box->x0, box->x1);
       if (m.mousePointerShown) DrawPointer(frame, px, py);
     }
-    std::memcpy(cache.graphics, m.graphicsMemory, kGraphicsBytes);
+    // Outside the box the memory is as the cache has it already.
+    size_t from = full ? 0 : static_cast<size_t>(box->y0) * kGraphicsWidth;
+    size_t to = full ? kGraphicsBytes : static_cast<size_t>(box->y1) * kGraphicsWidth;
+    std::memcpy(cache.graphics + from, m.graphicsMemory + from, to - from);
     std::memcpy(cache.dac, m.dac, 768);
     cache.pointerShown = m.mousePointerShown;
     cache.pointerX = px;

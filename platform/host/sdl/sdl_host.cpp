@@ -94,21 +94,41 @@ class SdlHost final : public Host {
   void Wait(uint32_t ms) override {
     EndIfClosed();
     uint64_t start = NowUs();
-    // A paced loop that is back within a millisecond of its last deadline keeps to its
-    // schedule, so the rounding of each sleep does not add up over many waits.
-    if (start >= lastDeadlineUs_ && start - lastDeadlineUs_ < 1000) start = lastDeadlineUs_;
+    // A paced loop that is back soon after its last deadline keeps to its schedule, so the
+    // rounding of each sleep does not add up over many waits; while it catches up after a
+    // wait held to the next frame (below), "soon" is anything within that frame.
+    uint64_t slack = catchingUp_ ? frameUs_ + 1000 : 1000;
+    if (start >= lastDeadlineUs_ && start - lastDeadlineUs_ < slack) start = lastDeadlineUs_;
     uint64_t deadline = start + uint64_t{ms} * 1000;
     lastDeadlineUs_ = deadline;
+    // A pass that fell due while the wait before it was held goes on at once; the picture is
+    // presented when the loop has caught up, as it stands then.
+    if (catchingUp_ && ms > 0 && NowUs() >= deadline) return;
+    catchingUp_ = false;
     for (;;) {
       Service(false);
       uint64_t now = NowUs();
       // A closed window need not sit out the rest of a long wait.
       if (now >= deadline || closeRequested_) break;
-      // A short wait (the menu's 10 ms passes) sleeps right through: what fell due meanwhile
-      // is served when it ends, a few milliseconds late at most, with one wake-up a pass.
-      uint64_t wake =
-          ms <= kShortWaitMs ? deadline : std::min({deadline, nextPumpUs_, NextDueUs(now)});
+      uint64_t wake;
+      if (ms <= kShortWaitMs) {
+        // A short wait (the menu's 10 ms passes) sleeps right through: what fell due meanwhile
+        // is served when it ends, a few milliseconds late at most, with one wake-up a pass.
+        // A loop that presented in this refresh and would end its pass before the next one
+        // draws pictures that no refresh shows: the wait is held to that refresh instead, and
+        // the passes due by then run one after the other, so the window shows at each refresh
+        // what the VGA would, with one wake-up a refresh instead of one a pass.
+        wake = deadline;
+        uint64_t frame = NextFrameUs();
+        if (deadline < frame) {
+          wake = frame;
+          catchingUp_ = true;
+        }
+      } else {
+        wake = std::min({deadline, nextPumpUs_, NextDueUs(now)});
+      }
       if (wake > now) std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
+      if (catchingUp_) break;
     }
     NoteClose();
   }
@@ -210,11 +230,17 @@ class SdlHost final : public Host {
     nextPumpUs_ = NowUs() + frameUs_;
   }
 
+  // Frames go out on a fixed grid of the refresh (VGA's 70 Hz, or the monitor's if slower),
+  // at most one a refresh: the first moment after the last present's one.
+  uint64_t NextFrameUs() const {
+    return presentedOnce_ ? (lastPresentUs_ / frameUs_ + 1) * frameUs_ : 0;
+  }
+
   // When the picture next needs presenting (kNever when it stays as it is).
   uint64_t NextDueUs(uint64_t nowUs) const {
     uint64_t due = kNever;
     if (exposed_ || display_.PictureChanged(nowUs / 1000)) {
-      due = std::max(nowUs, lastPresentUs_ + frameUs_);
+      due = std::max(nowUs, NextFrameUs());
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
       due = platform::NextTextPhaseMs(nowUs / 1000) * 1000;
     }
@@ -227,13 +253,14 @@ class SdlHost final : public Host {
 
   void PresentIfDue() {
     uint64_t nowUs = NowUs();
-    if (presentedOnce_ && nowUs < lastPresentUs_ + frameUs_) return;
-    if (!exposed_ && !display_.PictureChanged(nowUs / 1000)) return;
-    // A frame that turned out the same still counts: the next look is a frame later.
-    display_.Present(nowUs / 1000, exposed_);
+    if (nowUs < NextFrameUs()) return;
+    // The renderer compares the machine with what it showed: nothing sent when nothing changed,
+    // and the next change may go out at once.
+    bool sent = display_.Present(nowUs / 1000, exposed_);
+    exposed_ = false;
+    if (!sent) return;
     lastPresentUs_ = nowUs;
     presentedOnce_ = true;
-    exposed_ = false;
     UpdatePointer();
   }
 
@@ -347,6 +374,7 @@ class SdlHost final : public Host {
   uint64_t nextPumpUs_ = 0;
   uint64_t frameUs_ = 1000000 / kVgaHz;
   bool presentedOnce_ = false;
+  bool catchingUp_ = false;  // a short wait was held to the next frame: passes run late
   bool writeExitShot_ = false;
   bool exposed_ = true;
   bool closeRequested_ = false;

@@ -7,13 +7,13 @@ namespace {
 
 constexpr int kScanLines = 400;
 
+// Red and blue side by side in one word, green alone: the same sums as channel by channel,
+// (a * (256 - w) + b * w + 128) >> 8, as no channel's sum reaches the next.
 uint32_t Blend(uint32_t a, uint32_t b, int w) {
-  uint32_t out = 0xFF000000;
-  for (int shift = 0; shift < 24; shift += 8) {
-    int ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-    out |= static_cast<uint32_t>((ca * (256 - w) + cb * w + 128) >> 8) << shift;
-  }
-  return out;
+  uint32_t v = static_cast<uint32_t>(256 - w), u = static_cast<uint32_t>(w);
+  uint32_t rb = (((a & 0xFF00FF) * v + (b & 0xFF00FF) * u + 0x800080) >> 8) & 0xFF00FF;
+  uint32_t g = (((a & 0xFF00) * v + (b & 0xFF00) * u + 0x8000) >> 8) & 0xFF00;
+  return 0xFF000000 | rb | g;
 }
 
 }  // namespace
@@ -80,12 +80,21 @@ void OutputSpan(const std::vector<AxisTap>& taps, int from, int to, int& first, 
 void ScaleRegion(const platform::Frame& in, const std::vector<AxisTap>& columns,
                  const std::vector<AxisTap>& rows, int x0, int x1, int y0, int y1, uint32_t* out,
                  int pitch) {
+  auto rowAt = [&](int y) {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
+                                       static_cast<size_t>(y) * pitch);
+  };
   for (int y = y0; y < y1; ++y) {
     const AxisTap& r = rows[y];
+    uint32_t* dst = rowAt(y);
+    // Most output rows repeat the one above them (the same source rows, the same weight).
+    if (y > y0 && r.first == rows[y - 1].first && r.second == rows[y - 1].second &&
+        r.weight == rows[y - 1].weight) {
+      std::copy(rowAt(y - 1) + x0, rowAt(y - 1) + x1, dst + x0);
+      continue;
+    }
     const uint32_t* r0 = &in.pixels[static_cast<size_t>(r.first) * in.width];
     const uint32_t* r1 = &in.pixels[static_cast<size_t>(r.second) * in.width];
-    uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(out) +
-                                                static_cast<size_t>(y) * pitch);
     // Most rows and columns lie inside one source pixel: no blending there.
     for (int x = x0; x < x1; ++x) {
       const AxisTap& c = columns[x];
