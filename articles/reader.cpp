@@ -1,7 +1,7 @@
 #include "articles/reader.h"
 
 #include "assets/assets.h"
-#include "platform/dos.h"
+#include "platform/command.h"
 #include "platform/keyboard.h"
 #include "platform/music.h"
 #include "screens/font_renderer.h"

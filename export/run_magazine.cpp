@@ -1,7 +1,7 @@
 #include "export/run_magazine.h"
 
 #include "platform/host/host.h"
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 #include "platform/music.h"
 #include "shell/startup.h"
 

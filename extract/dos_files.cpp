@@ -1,6 +1,6 @@
 #include "extract/dos_files.h"
 
-#include "platform/program.h"
+#include "platform/console.h"
 
 namespace extract {
 

@@ -5,6 +5,7 @@
 #include "assets/assets.h"
 #include "extract/extract.h"
 #include "gallery/cleanup.h"
+#include "platform/command.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/music.h"

@@ -6,6 +6,9 @@
 // video mode, which clears the screen. It works on a plain 80x25 cell buffer, so the
 // build-time screen cruncher uses it too.
 #pragma once
+#if !ZEPHYR_LINKS_ZANSI
+#error "platform/ansi.h is zansi's: link zansi to include it"
+#endif
 #include <cstdint>
 #include <string_view>
 

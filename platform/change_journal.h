@@ -9,6 +9,9 @@
 // holds a lock on its journal while its visit lasts, so another run started in the same folder
 // meanwhile leaves that journal alone (and, unable to keep one of its own, changes nothing).
 #pragma once
+#if !ZEPHYR_LINKS_ZDOS
+#error "platform/change_journal.h is zdos's: link zdos to include it"
+#endif
 #include <string>
 
 #include "platform/fs.h"

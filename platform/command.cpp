@@ -3,6 +3,8 @@
 // on the host. Its output goes to DOS's standard output with ANSI.SYS loaded: ANSI escape
 // sequences are obeyed on the text screen by the resident driver, whose colours and saved
 // cursor position carry over from one command to the next.
+#include "platform/command.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,16 @@
 
 namespace platform {
 namespace {
+
+struct ExecState {
+  int lastChildError = 0;
+  bool commandInterpreter = true;
+};
+
+ExecState& State() {
+  static ExecState state;
+  return state;
+}
 
 struct ChildOutput {
   bool text = false;
@@ -147,6 +159,32 @@ int RunCommandInterpreter(const std::string& tail) {
   }
   SetFileMode(savedMode);
   return 0;
+}
+
+bool CommandInterpreterPresent() {
+  return State().commandInterpreter;
+}
+
+void SetCommandInterpreterPresent(bool present) {
+  State().commandInterpreter = present;
+}
+
+int RunChild(const std::string& path, const std::string& tail) {
+  ExecState& s = State();
+  std::string expanded = ExpandPath(path);
+  if (expanded != "C:\\COMMAND.COM" || !CommandInterpreterPresent()) {
+    s.lastChildError = kErrFileNotFound;
+  } else if (FreeMemoryBytes() < 4096) {
+    s.lastChildError = kErrNotEnoughMemory;
+  } else {
+    RunCommandInterpreter(tail);
+    s.lastChildError = 0;
+  }
+  return s.lastChildError;
+}
+
+int LastChildError() {
+  return State().lastChildError;
 }
 
 }  // namespace platform

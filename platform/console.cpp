@@ -308,6 +308,16 @@ uint8_t ReadKeyNoEcho() {
   return GetKey();
 }
 
+void RuntimeError(int code, const std::string& place) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%03d", code);
+  std::string message = std::string("Runtime error ") + number + " at " + place + ".";
+  WriteLine(message);
+  // The window closes with the program, so say it where the user started it too.
+  std::fprintf(stderr, "%s\n", message.c_str());
+  throw ProgramEnd{code};
+}
+
 void UseConsoleDevice(ConsoleDevice* device) {
   State().device = device;
 }

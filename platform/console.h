@@ -1,6 +1,9 @@
 // The console library: text attribute, cursor, writes with three output routes, line input
 // with echo and the run-time's read rules. Rows and columns are 1-based, 80x25.
 #pragma once
+#if !ZEPHYR_LINKS_ZCONSOLE
+#error "platform/console.h is zconsole's: link zconsole to include it"
+#endif
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,6 +50,10 @@ void FlushOutput();
 int ReadNumber(const char* place);
 uint8_t ReadChar();
 void DropRestOfLine();
+
+// "Runtime error NNN at PLACE." on the console and on standard error, then the end of the
+// program with that code.
+[[noreturn]] void RuntimeError(int code, const std::string& place);
 
 // A key read straight from the keyboard (no echo, no Enter), for the extractor's question:
 // the ASCII code, or 0 for an extended key whose scan code stays pending.

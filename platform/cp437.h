@@ -3,6 +3,9 @@
 // way of upper-casing (ASCII letters only, as DOS's own names are). A library of its own
 // (zcp437) with no state, so the extractor and the build tools take it without the rest.
 #pragma once
+#if !ZEPHYR_LINKS_ZCP437
+#error "platform/cp437.h is zcp437's: link zcp437 to include it"
+#endif
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 // DOS as the magazine sees it: files with record sizes and DOS error codes, directory search
 // with wildcards and attribute masks, file times, deletion, memory blocks, program
-// parameters, path expansion and child programs.
+// parameters and path expansion. Child programs are platform/command.h's.
 //
 // Names: backslash and slash both separate; a drive prefix is dropped. Drive C: is the
 // folder the program was started in (its root and current directory), so a DOS program sees
@@ -8,6 +8,9 @@
 // host paths on (AllowHostPaths), where a name starting with "/" is a host path.
 // Each component is found without regard to case.
 #pragma once
+#if !ZEPHYR_LINKS_ZDOS
+#error "platform/dos.h is zdos's: link zdos to include it"
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -92,6 +95,8 @@ bool DosNameMatches(const std::string& mask, const std::string& name);
 // The host path a DOS name stands for (resolving each component without regard to case);
 // empty when the name leaves the folder of drive C: ("..", beyond the root).
 std::string ResolveDosName(const std::string& dosName);
+// The full host path that a DOS name of drive C: stands for, for messages on standard error.
+std::string FullHostPath(const std::string& dosName);
 void AllowHostPaths(bool on);
 // Drive C:'s folder: the working directory at start-up, or this one.
 void SetDriveFolder(const std::string& hostFolder);
@@ -123,13 +128,5 @@ std::string ParamStr(int index);
 std::string ExpandPath(const std::string& name);
 char CurrentDrive();                 // 'C'
 std::string CurrentDirectory(char);  // "\" for every drive
-
-// Exec: runs `path` with the command tail and waits. Returns DOS's error code of the run
-// (0: it ran; 2: no such program; 8: not enough memory).
-int RunChild(const std::string& path, const std::string& tail);
-int LastChildError();
-// A host setting (ZEPHYR_NO_COMMAND_COM=1) runs the magazine with no command interpreter.
-bool CommandInterpreterPresent();
-void SetCommandInterpreterPresent(bool present);
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 // second dot, a blank, a wildcard or another character DOS forbids) is refused, and so is a
 // device's name (CON, NUL, LPT1, ...), which DOS would open as the device, never as a file.
 #pragma once
+#if !ZEPHYR_LINKS_ZDOS
+#error "platform/dos_names.h is zdos's: link zdos to include it"
+#endif
 #include <string>
 
 namespace platform {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -84,6 +85,14 @@ std::string ResolveDosName(const std::string& dosName) {
   }
   if (path.empty()) path = "/";
   return path;
+}
+
+std::string FullHostPath(const std::string& dosName) {
+  std::string path = ResolveDosName(dosName);
+  if (path.empty()) return dosName;
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
 }
 
 char CurrentDrive() {

@@ -1,4 +1,4 @@
-// The DOS process: program parameters and child programs (the built-in command interpreter).
+// The DOS process: its program parameters.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -30,34 +30,6 @@ std::string ParamStr(int index) {
   auto& p = State().params;
   if (index < 0 || index >= static_cast<int>(p.size())) return "";
   return p[index];
-}
-
-bool CommandInterpreterPresent() {
-  return State().commandInterpreter;
-}
-
-void SetCommandInterpreterPresent(bool present) {
-  State().commandInterpreter = present;
-}
-
-int RunCommandInterpreter(const std::string& tail);  // command.cpp
-
-int RunChild(const std::string& path, const std::string& tail) {
-  DosState& s = State();
-  std::string expanded = ExpandPath(path);
-  if (expanded != "C:\\COMMAND.COM" || !CommandInterpreterPresent()) {
-    s.lastChildError = kErrFileNotFound;
-  } else if (FreeMemoryBytes() < 4096) {
-    s.lastChildError = kErrNotEnoughMemory;
-  } else {
-    RunCommandInterpreter(tail);
-    s.lastChildError = 0;
-  }
-  return s.lastChildError;
-}
-
-int LastChildError() {
-  return State().lastChildError;
 }
 
 }  // namespace platform

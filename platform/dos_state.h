@@ -1,6 +1,9 @@
 // The DOS layer's own state and the helpers its parts share (paths, files, directory
 // search, memory, process): not for the rest of the program, which has platform/dos.h.
 #pragma once
+#if !ZEPHYR_LINKS_ZDOS
+#error "platform/dos_state.h is zdos's: link zdos to include it"
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -24,8 +27,6 @@ struct DosState {
   uint32_t usedBytes = 0;
   std::map<void*, uint32_t> blocks;
   std::vector<std::string> params;
-  int lastChildError = 0;
-  bool commandInterpreter = true;
   std::unique_ptr<Folder> drive;                         // drive C:'s folder, opened once
   std::map<std::string, std::unique_ptr<Folder>> roots;  // other folders written into
   std::multiset<std::pair<uint64_t, uint64_t>> held;     // files open for reading

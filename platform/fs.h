@@ -10,6 +10,9 @@
 //    replaced, never written through.
 // The root itself may be a link: it is the folder the user chose.
 #pragma once
+#if !ZEPHYR_LINKS_ZFS
+#error "platform/fs.h is zfs's: link zfs to include it"
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <memory>

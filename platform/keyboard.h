@@ -1,5 +1,9 @@
-// The BIOS keyboard buffer, millisecond waits and Ctrl-Break.
+// The program's key reads as the run-time's console library gives them, millisecond waits and
+// Ctrl-Break. The keys come from the BIOS buffer (key_buffer.h), where the hosts put them.
 #pragma once
+#if !ZEPHYR_LINKS_ZCONSOLE
+#error "platform/keyboard.h is zconsole's: link zconsole to include it"
+#endif
 #include <cstdint>
 
 namespace platform {
@@ -19,12 +23,6 @@ uint8_t GetKey();   // ASCII code; 0 then the scan code for an extended key; wai
 int ReadKeyCode();
 void WaitMs(uint32_t ms);  // music plays on
 
-// Host side: the BIOS puts keys here (15 keys of type-ahead, as on a PC).
-bool PushKey(uint8_t ascii, uint8_t scan);  // false when the buffer is full
-int KeyBufferFree();
-void ClearKeyBuffer();
-void RequestBreak();  // Ctrl-Break pressed, or the window closed
-bool BreakPending();
 // Called by every console operation: on a pending break writes "^C" and a line end and ends
 // the program with exit code 255.
 void CheckBreak();

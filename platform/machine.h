@@ -2,6 +2,9 @@
 // mouse driver hold at any moment. The renderer turns this into pixels; hosts never change it
 // except through the input functions of keyboard.h and mouse.h.
 #pragma once
+#if !ZEPHYR_LINKS_ZCORE
+#error "platform/machine.h is zcore's: link zcore to include it"
+#endif
 #include <cstdint>
 
 #include "platform/ansi.h"
@@ -46,6 +49,9 @@ struct Machine {
 };
 
 Machine& TheMachine();
+// The adapter's default 256 colours as power-on and every mode set load them (EGA 16, greys,
+// colour cube).
+const uint8_t* DefaultDac();
 void ResetMachine();  // power-on state: text mode, blank grey-on-black screen, default DAC
 
 }  // namespace platform

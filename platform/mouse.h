@@ -1,5 +1,8 @@
 // The mouse driver (INT 33h) with the four registers of a call.
 #pragma once
+#if !ZEPHYR_LINKS_ZINPUT
+#error "platform/mouse.h is zinput's: link zinput to include it"
+#endif
 #include <cstdint>
 
 namespace platform {

@@ -1,6 +1,9 @@
 // The ends of the program. Every end unwinds to the entry point as a ProgramEnd, which only
 // the entry point catches, so files are closed on the way and the music can be stopped there.
 #pragma once
+#if !ZEPHYR_LINKS_ZCORE
+#error "platform/program.h is zcore's: link zcore to include it"
+#endif
 #include <string>
 #include <string_view>
 
@@ -17,9 +20,5 @@ void SetProgramName(std::string_view name);
 // "NAME: MESSAGE" on standard error: the window closes with the program, and a failure it
 // showed must still be readable where the program was started.
 void ReportOnStandardError(std::string_view message);
-// The full host path that a DOS name of drive C: stands for, for such messages.
-std::string FullHostPath(const std::string& dosName);
-// "Runtime error NNN at PLACE." on the console, then the end with that code.
-[[noreturn]] void RuntimeError(int code, const std::string& place);
 
 }  // namespace platform

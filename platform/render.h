@@ -2,11 +2,12 @@
 // (9-dot cells, the ninth column repeated for C0h-DFh, blink and cursor at VGA rates), mode
 // 13h is 320x200 through the colour registers.
 #pragma once
+#if !ZEPHYR_LINKS_ZVIDEO
+#error "platform/render.h is zvideo's: link zvideo to include it"
+#endif
 #include <cstdint>
 #include <optional>
 #include <vector>
-
-#include "platform/cp437.h"
 
 namespace platform {
 

@@ -1,5 +1,8 @@
 // Video BIOS and VGA: modes 03h and 13h, text and graphics memory, the colour registers.
 #pragma once
+#if !ZEPHYR_LINKS_ZVIDEO
+#error "platform/video.h is zvideo's: link zvideo to include it"
+#endif
 #include <cstdint>
 
 #include "platform/machine.h"  // the mode numbers and screen sizes
@@ -20,9 +23,6 @@ void SetDacBlock(int first, int count, const uint8_t* rgb);
 void GetDacBlock(int first, int count, uint8_t* rgb);
 // Port I/O on the DAC: 3C8h sets the write index, 3C9h takes R, G, B in turn (low 6 bits).
 void PortOut(uint16_t port, uint8_t value);
-
-// The adapter's default 256 colours as loaded by a mode set (EGA 16, greys, colour cube).
-const uint8_t* DefaultDac();
 
 // BIOS teletype (INT 10h AH=0Eh) at the hardware cursor: CR, LF, BS and BEL are controls;
 // text mode writes only the character (the attribute stays), mode 13h draws the 8x8 glyph in

@@ -5,6 +5,7 @@
 
 #include "assets/assets.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/music.h"
 #include "platform/program.h"

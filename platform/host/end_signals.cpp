@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 
 namespace host {
 namespace {

@@ -5,10 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
-#include "platform/program.h"
-
 namespace host {
 namespace {
 
@@ -72,6 +68,10 @@ const Settings& TheSettings() {
   return CurrentSettings();
 }
 
+void SetSettings(const Settings& settings) {
+  CurrentSettings() = settings;
+}
+
 std::string ShotFolder() {
   const std::string& folder = TheSettings().shots;
   return folder.empty() ? "." : folder;
@@ -85,44 +85,6 @@ void Install(std::unique_ptr<Host> h) {
 }
 bool Installed() {
   return Slot() != nullptr;
-}
-
-int RunProgram(int argc, char** argv, const Program& program) {
-  std::string error;
-  Settings& settings = CurrentSettings();
-  if (!ReadSettings([](const char* name) { return std::getenv(name); }, settings, error)) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kExitBadSetting;
-  }
-  platform::SetProgramName(program.name);
-  if (program.prepare && !program.prepare(settings, error)) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return 2;
-  }
-  platform::SetProgramParameters(argc, argv);
-  if (settings.dosMemory != 0) platform::SetDosMemoryBytes(settings.dosMemory);
-  platform::SetCommandInterpreterPresent(settings.commandInterpreter);
-  platform::ResetMachine();
-
-  std::unique_ptr<Host> made = program.makeHost(settings, error);
-  if (!made) {
-    if (!error.empty()) std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return 2;
-  }
-  Install(std::move(made));
-  int code = 0;
-  try {
-    code = program.main();
-  } catch (const platform::ProgramEnd& end) {
-    code = end.exitCode;
-  }
-  // The host's last look (the exit screenshot) may itself end a script: nothing escapes.
-  try {
-    Current().OnExit(code);
-  } catch (const platform::ProgramEnd&) {
-  }
-  Install(nullptr);
-  return code;
 }
 
 }  // namespace host

@@ -13,6 +13,9 @@
 //             tells whether anything did, so nothing that draws has to announce it).
 // Every program of ours starts through RunProgram, which reads the settings once.
 #pragma once
+#if !ZEPHYR_LINKS_ZCORE
+#error "platform/host/host.h is zcore's: link zcore to include it"
+#endif
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +46,8 @@ bool ReadSettings(const std::function<const char*(const char*)>& lookup, Setting
                   std::string& error);
 // The settings of this run (defaults until RunProgram has read them).
 const Settings& TheSettings();
+// Makes `settings` those of this run (RunProgram, once it has read them).
+void SetSettings(const Settings& settings);
 // The folder of ZEPHYR_SHOTS, or the working directory.
 std::string ShotFolder();
 

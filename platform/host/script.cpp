@@ -13,7 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/host/host.h"
 #include "platform/host/shot.h"
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
 

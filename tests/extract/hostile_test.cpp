@@ -17,7 +17,7 @@
 #include "extract/path_parts.h"
 #include "memory_files.h"
 #include "platform/dos.h"
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 #include "platform/program.h"
 #include "test_support.h"
 #include "tools/zpack/zip_writer.h"

@@ -1,5 +1,7 @@
 // The built-in command interpreter: TYPE through ANSI onto the text screen, COPY with DOS's
 // messages, and nothing else.
+#include "platform/command.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"

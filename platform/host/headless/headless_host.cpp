@@ -10,7 +10,7 @@
 #include "platform/host/script.h"
 #include "platform/host/shot.h"
 #include "platform/host/wav_file.h"
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 #include "platform/music.h"
 #include "platform/program.h"
 

@@ -20,6 +20,7 @@
 #include "platform/host/sdl/keymap.h"
 #include "platform/host/sdl/screenshot.h"
 #include "platform/host/shot.h"
+#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"

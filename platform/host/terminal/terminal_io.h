@@ -1,6 +1,9 @@
 // What zunzip needs of the terminal and the process beyond the console: whether a stream is
 // a terminal, a password read without echo, the interrupt key, and names in other code pages.
 #pragma once
+#if !ZEPHYR_LINKS_ZHOST_TERMINAL
+#error "platform/host/terminal/terminal_io.h is zhost_terminal's: link zhost_terminal to include it"
+#endif
 #include <functional>
 #include <string>
 #include <string_view>

@@ -18,7 +18,7 @@
 #include "platform/host/sdl/viewport.h"
 #include "platform/host/shot.h"
 #include "platform/host/web/web_keymap.h"
-#include "platform/keyboard.h"
+#include "platform/key_buffer.h"
 #include "platform/machine.h"
 #include "platform/mouse.h"
 #include "platform/program.h"
