@@ -24,12 +24,12 @@ int ArchiveReader::NextByte() {
   return buffer_[next_++];
 }
 
-bool ArchiveReader::ReadBytes(uint8_t* to, int count) {
+bool ArchiveReader::ReadBytes(std::span<uint8_t> to) {
   bool complete = true;
-  for (int i = 0; i < count; ++i) {
+  for (uint8_t& out : to) {
     int b = NextByte();
     complete = complete && b >= 0;
-    to[i] = static_cast<uint8_t>(b);
+    out = static_cast<uint8_t>(b);
   }
   return complete;
 }

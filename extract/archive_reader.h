@@ -17,8 +17,8 @@ class ArchiveReader {
   bool Ended() const { return ended_; }
   void End() { ended_ = true; }  // the central directory was reached
   int NextByte();                // 0..255, or -1 once the archive ran out
-  // A missing byte reads as FF; false when one was missing.
-  bool ReadBytes(uint8_t* to, int count);
+  // Fills `to`; a missing byte reads as FF. False when one was missing.
+  bool ReadBytes(std::span<uint8_t> to);
   // 0, or the DOS error of the seek it needed.
   int Skip(int64_t count);
 

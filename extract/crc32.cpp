@@ -13,8 +13,8 @@ std::string FormatHex32(uint32_t v) {
   return text + "h";
 }
 
-uint32_t Crc32Of(const uint8_t* data, size_t size) {
-  return ~Crc32UpdateBlock(0xFFFFFFFFu, data, size);
+uint32_t Crc32Of(std::span<const uint8_t> data) {
+  return ~Crc32UpdateBlock(0xFFFFFFFFu, data);
 }
 
 }  // namespace extract

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace extract {
@@ -26,10 +27,10 @@ inline uint32_t Crc32Update(uint32_t crc, uint8_t b) {
   return crc_detail::kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
 }
 // The register after a run of bytes (zlib's crc32, in extract/codec/).
-uint32_t Crc32UpdateBlock(uint32_t crc, const uint8_t* data, size_t size);
+uint32_t Crc32UpdateBlock(uint32_t crc, std::span<const uint8_t> data);
 // Eight upper-case digits with leading zeros, then "h".
 std::string FormatHex32(uint32_t v);
 // The whole CRC of a block: start FFFFFFFF, final complement.
-uint32_t Crc32Of(const uint8_t* data, size_t size);
+uint32_t Crc32Of(std::span<const uint8_t> data);
 
 }  // namespace extract

@@ -18,7 +18,7 @@ Extraction::~Extraction() = default;
 HeaderResult Extraction::NextMember() {
   if (reader_.Ended()) return HeaderResult::kEnd;
   uint8_t signature[4];
-  reader_.ReadBytes(signature, 4);
+  reader_.ReadBytes(signature);
   constexpr uint8_t kCentral[4] = {0x50, 0x4B, 0x01, 0x02};
   constexpr uint8_t kLocal[4] = {0x50, 0x4B, 0x03, 0x04};
   if (std::memcmp(signature, kCentral, 4) == 0) {
@@ -28,15 +28,16 @@ HeaderResult Extraction::NextMember() {
   if (std::memcmp(signature, kLocal, 4) != 0) return HeaderResult::kBadSignature;
   uint8_t fields[26];
   // A header cut short by the archive's end is damaged: no member comes of its FF bytes.
-  if (!reader_.ReadBytes(fields, 26)) return HeaderResult::kCutShort;
+  if (!reader_.ReadBytes(fields)) return HeaderResult::kCutShort;
   header_ = ParseLocalHeader(fields);
   if (header_.nameLength > kMaxNameLength) return HeaderResult::kNameTooLong;
   uint8_t text[kMaxNameLength];
-  if (!reader_.ReadBytes(text, header_.nameLength)) return HeaderResult::kCutShort;
+  if (!reader_.ReadBytes(std::span(text).first(header_.nameLength))) return HeaderResult::kCutShort;
   name_.assign(reinterpret_cast<char*>(text), header_.nameLength);
   if (header_.extraLength > kMaxNameLength) return HeaderResult::kExtraTooLong;
   // Read past, not used.
-  if (!reader_.ReadBytes(text, header_.extraLength)) return HeaderResult::kCutShort;
+  if (!reader_.ReadBytes(std::span(text).first(header_.extraLength)))
+    return HeaderResult::kCutShort;
   return HeaderResult::kMember;
 }
 

@@ -9,7 +9,7 @@ void OutputBuffer::Begin() {
 }
 
 int OutputBuffer::Commit(size_t count, OutputFile& file) {
-  crc_ = Crc32UpdateBlock(crc_, buffer_.data() + used_, count);
+  crc_ = Crc32UpdateBlock(crc_, buffer_.subspan(used_, count));
   used_ += count;
   written_ += static_cast<int64_t>(count);
   return used_ == buffer_.size() ? Flush(file) : 0;

@@ -64,24 +64,27 @@ class StdioFront final : public zunzip::FrontIo {
   bool InIsTerminal() override {
     return host::terminal::IsTerminal(host::terminal::StdStream::kIn);
   }
-  bool Ask(const std::string& prompt, std::string* answer) override {
+  std::optional<std::string> Ask(const std::string& prompt) override {
     std::fflush(stdout);
     std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
-    answer->clear();
+    std::string answer;
     int c;
     bool got = false;
     while ((c = std::fgetc(stdin)) != EOF) {
       got = true;
       if (c == '\n') break;
-      *answer += static_cast<char>(c);
+      answer += static_cast<char>(c);
     }
-    if (!answer->empty() && answer->back() == '\r') answer->pop_back();
-    return got;
+    if (!got) return std::nullopt;
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    return answer;
   }
-  bool AskPassword(const std::string& prompt, std::string* password) override {
+  std::optional<std::string> AskPassword(const std::string& prompt) override {
     std::fflush(stdout);
-    return host::terminal::ReadPassword(prompt, password);
+    std::string password;
+    if (!host::terminal::ReadPassword(prompt, &password)) return std::nullopt;
+    return password;
   }
   bool Interrupted() override { return host::terminal::Interrupted(); }
   std::function<std::string(std::string_view)> Charset(const std::string& name,

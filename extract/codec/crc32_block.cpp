@@ -59,7 +59,9 @@ __attribute__((target("pclmul,sse2"))) size_t FoldBlock(uint32_t& crc, const uin
 
 }  // namespace
 
-uint32_t Crc32UpdateBlock(uint32_t crc, const uint8_t* data, size_t size) {
+uint32_t Crc32UpdateBlock(uint32_t crc, std::span<const uint8_t> block) {
+  const uint8_t* data = block.data();
+  size_t size = block.size();
 #ifdef EXTRACT_CRC_FOLD
   if (size >= 64 && __builtin_cpu_supports("pclmul")) {
     size_t done = FoldBlock(crc, data, size);

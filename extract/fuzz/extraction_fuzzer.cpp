@@ -44,7 +44,7 @@ class CountingOutput final : public extract::OutputFile {
  public:
   int Write(const uint8_t* bytes, uint32_t size) override {
     if (written_ + size > kLimit) return 101;
-    crc_ = extract::Crc32UpdateBlock(crc_, bytes, size);
+    crc_ = extract::Crc32UpdateBlock(crc_, {bytes, size});
     written_ += size;
     return 0;
   }

@@ -21,32 +21,25 @@ static_assert(sizeof(long) >= 8, "archive offsets need a 64-bit long");
 #endif
 
 std::unique_ptr<StdioArchive> StdioArchive::Open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  File f(std::fopen(path.c_str(), "rb"));
   if (!f) return nullptr;
   long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return std::unique_ptr<StdioArchive>(new StdioArchive(f, static_cast<uint64_t>(size)));
-}
-
-StdioArchive::~StdioArchive() {
-  std::fclose(file_);
+  if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
+  if (size < 0 || std::fseek(f.get(), 0, SEEK_SET) != 0) return nullptr;
+  return std::unique_ptr<StdioArchive>(new StdioArchive(std::move(f), static_cast<uint64_t>(size)));
 }
 
 size_t StdioArchive::ReadAt(uint64_t offset, std::span<uint8_t> out) {
   if (offset >= size_ || offset > static_cast<uint64_t>(LONG_MAX)) return 0;
   // Sequential reads (a member's data in chunks) keep the stream's buffer.
-  if (offset != position_ && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+  if (offset != position_ && std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
     position_ = UINT64_MAX;
     return 0;
   }
-  size_t n = std::fread(out.data(), 1, out.size(), file_);
+  size_t n = std::fread(out.data(), 1, out.size(), file_.get());
   position_ = offset + n;
   if (n < out.size()) {
-    std::clearerr(file_);
+    std::clearerr(file_.get());
     position_ = UINT64_MAX;  // seek again next time
   }
   return n;

@@ -35,15 +35,18 @@ class StdioArchive : public ArchiveFile {
  public:
   // Null when the file cannot be opened for reading.
   static std::unique_ptr<StdioArchive> Open(const std::string& path);
-  ~StdioArchive() override;
   uint64_t Size() const override { return size_; }
   size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override;
   // The open stream, for the file's identity (an archive is never written over).
-  std::FILE* Stream() const { return file_; }
+  std::FILE* Stream() const { return file_.get(); }
 
  private:
-  StdioArchive(std::FILE* f, uint64_t size) : file_(f), size_(size) {}
-  std::FILE* file_;
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  using File = std::unique_ptr<std::FILE, Closer>;
+  StdioArchive(File f, uint64_t size) : file_(std::move(f)), size_(size) {}
+  File file_;
   uint64_t size_;
   uint64_t position_ = 0;
 };

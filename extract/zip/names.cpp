@@ -49,7 +49,7 @@ DecodedName DecodeMemberName(std::string_view raw, uint16_t flags, uint8_t made_
   bool dos = UsesDosNames(made_by_host, from_central);
   std::string name;
   if (unicode_path &&
-      Crc32Of(reinterpret_cast<const uint8_t*>(raw.data()), raw.size()) == unicode_path_crc) {
+      Crc32Of({reinterpret_cast<const uint8_t*>(raw.data()), raw.size()}) == unicode_path_crc) {
     name = *unicode_path;
   } else if (flags & 0x0800) {
     name = std::string(raw);

@@ -477,15 +477,16 @@ bool Engine::Replace(Task& t, std::string& target) {
   for (;;) {
     if (overwrite_ == Overwrite::kAlways) return true;
     if (overwrite_ == Overwrite::kNever) return false;
-    std::string answer;
-    if (!io_.Ask("replace " + Printable(target) + "? [y]es, [n]o, [A]ll, [N]one, [r]ename: ",
-                 &answer)) {
+    std::optional<std::string> asked =
+        io_.Ask("replace " + Printable(target) + "? [y]es, [n]o, [A]ll, [N]one, [r]ename: ");
+    if (!asked) {
       io_.Err("zunzip: no answer to the question; existing files are kept\n");
       overwrite_ = Overwrite::kNever;
       Raise(code_, kExitWarning);
       Raise(t.job->code, kExitWarning);
       return false;
     }
+    const std::string& answer = *asked;
     if (answer == "y" || answer == "Y" || answer == "yes") return true;
     if (answer == "n" || answer == "no") return false;
     if (answer == "A" || answer == "a") {
@@ -497,8 +498,9 @@ bool Engine::Replace(Task& t, std::string& target) {
       return false;
     }
     if (answer == "r" || answer == "R") {
-      std::string name;
-      if (!io_.Ask("new name: ", &name)) return false;
+      std::optional<std::string> newName = io_.Ask("new name: ");
+      if (!newName) return false;
+      const std::string& name = *newName;
       OutputName n = MakeOutputName(name, false);
       if (!n.refused.empty() || n.path.empty() || n.path.back() == '/') {
         io_.Err("zunzip: not a name to write: " + Printable(name) + "\n");

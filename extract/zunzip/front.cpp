@@ -132,8 +132,7 @@ int RunZunzip(const Options& given, FrontIo& io) {
       bool encrypted = false;
       for (size_t i : job.selected) encrypted = encrypted || job.index.entries[i].Encrypted();
       if (encrypted && !asked && io.InIsTerminal()) {
-        std::string p;
-        if (io.AskPassword("[" + Printable(job.path) + "] password: ", &p)) asked = p;
+        asked = io.AskPassword("[" + Printable(job.path) + "] password: ");
       }
       job.password = asked;
     }

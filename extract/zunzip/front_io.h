@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,10 +19,10 @@ class FrontIo {
   virtual bool Data(std::span<const uint8_t> bytes) = 0;
   virtual bool OutIsTerminal() = 0;
   virtual bool InIsTerminal() = 0;
-  // Shows `prompt` and reads one line of standard input; false at its end.
-  virtual bool Ask(const std::string& prompt, std::string* answer) = 0;
-  // Reads a password from the terminal without echo; false without a terminal.
-  virtual bool AskPassword(const std::string& prompt, std::string* password) = 0;
+  // Shows `prompt` and reads one line of standard input; nothing at its end.
+  virtual std::optional<std::string> Ask(const std::string& prompt) = 0;
+  // Reads a password from the terminal without echo; nothing without a terminal.
+  virtual std::optional<std::string> AskPassword(const std::string& prompt) = 0;
   virtual bool Interrupted() = 0;
   // A converter from the code page `name` (CP850, CP866, ...) to UTF-8, or null with `error`
   // set when the system does not know it.

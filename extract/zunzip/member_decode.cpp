@@ -80,7 +80,7 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
       if (s.total_out > e.uncompressed_size)
         return fail(Outcome::kDamaged, "decodes past the " + std::to_string(e.uncompressed_size) +
                                            " bytes the archive gives");
-      crc = extract::Crc32UpdateBlock(crc, buffer.data(), produced);
+      crc = extract::Crc32UpdateBlock(crc, {buffer.data(), produced});
       if (!out.Write({buffer.data(), produced})) return fail(Outcome::kWriteFailed, "write failed");
     }
     if (st == Status::kNeedOutput || st == Status::kNotice) continue;

@@ -64,7 +64,7 @@ const ZipMember* FindMember(const std::vector<ZipMember>& members, const std::st
 }
 
 uint32_t Crc32(const Bytes& data) {
-  return extract::Crc32Of(data.data(), data.size());
+  return extract::Crc32Of(data);
 }
 
 Bytes ReadFile(const std::string& path) {

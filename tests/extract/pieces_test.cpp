@@ -39,7 +39,7 @@ TEST(Crc32, BlockMatchesTheRegisterByteByByte) {
         uint32_t expected = r;
         for (size_t i = 0; i < size; ++i)
           expected = extract::Crc32Update(expected, data[start + i]);
-        EXPECT_EQ(extract::Crc32UpdateBlock(r, data.data() + start, size), expected)
+        EXPECT_EQ(extract::Crc32UpdateBlock(r, std::span(data).subspan(start, size)), expected)
             << "size " << size << ", start " << start << ", register " << r;
       }
 }

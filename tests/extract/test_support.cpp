@@ -53,7 +53,7 @@ Bytes NoFollowers(const Bytes& stageBytes) {
 }
 
 uint32_t CrcOf(const Bytes& data) {
-  return extract::Crc32Of(data.data(), data.size());
+  return extract::Crc32Of(data);
 }
 
 namespace {
