@@ -17,6 +17,7 @@
 #include "platform/host/script.h"
 #include "platform/host/sdl/audio.h"
 #include "platform/host/sdl/display.h"
+#include "platform/host/sdl/frame_pacer.h"
 #include "platform/host/sdl/keymap.h"
 #include "platform/host/sdl/screenshot.h"
 #include "platform/host/shot.h"
@@ -81,6 +82,7 @@ class SdlHost final : public Host {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
       hz = std::min(hz, mode.refresh_rate);
     frameUs_ = 1000000 / static_cast<uint64_t>(hz);
+    pacer_.SetFrameUs(frameUs_);
     SDL_StartTextInput();
     startUs_ = ClockUs();
     return true;
@@ -88,49 +90,11 @@ class SdlHost final : public Host {
 
   uint64_t NowMs() override { return NowUs() / 1000; }
 
-  // A timed wait sleeps by the clock and looks at the event queue once a frame: a menu that
-  // waits 10 ms a pass then wakes 100 times a second but talks to the desktop only 70 times.
-  static constexpr uint32_t kShortWaitMs = 20;
-
+  // A timed wait sleeps by the clock and looks at the event queue once a frame; the pacer
+  // decides when it wakes.
   void Wait(uint32_t ms) override {
     EndIfClosed();
-    uint64_t start = NowUs();
-    // A paced loop that is back soon after its last deadline keeps to its schedule, so the
-    // rounding of each sleep does not add up over many waits; while it catches up after a
-    // wait held to the next frame (below), "soon" is anything within that frame.
-    uint64_t slack = catchingUp_ ? frameUs_ + 1000 : 1000;
-    if (start >= lastDeadlineUs_ && start - lastDeadlineUs_ < slack) start = lastDeadlineUs_;
-    uint64_t deadline = start + uint64_t{ms} * 1000;
-    lastDeadlineUs_ = deadline;
-    // A pass that fell due while the wait before it was held goes on at once; the picture is
-    // presented when the loop has caught up, as it stands then.
-    if (catchingUp_ && ms > 0 && NowUs() >= deadline) return;
-    catchingUp_ = false;
-    for (;;) {
-      Service(false);
-      uint64_t now = NowUs();
-      // A closed window need not sit out the rest of a long wait.
-      if (now >= deadline || closeRequested_) break;
-      uint64_t wake;
-      if (ms <= kShortWaitMs) {
-        // A short wait (the menu's 10 ms passes) sleeps right through: what fell due meanwhile
-        // is served when it ends, a few milliseconds late at most, with one wake-up a pass.
-        // A loop that presented in this refresh and would end its pass before the next one
-        // draws pictures that no refresh shows: the wait is held to that refresh instead, and
-        // the passes due by then run one after the other, so the window shows at each refresh
-        // what the VGA would, with one wake-up a refresh instead of one a pass.
-        wake = deadline;
-        uint64_t frame = NextFrameUs();
-        if (deadline < frame) {
-          wake = frame;
-          catchingUp_ = true;
-        }
-      } else {
-        wake = std::min({deadline, nextPumpUs_, NextDueUs(now)});
-      }
-      if (wake > now) std::this_thread::sleep_for(std::chrono::microseconds(wake - now));
-      if (catchingUp_) break;
-    }
+    pacer_.Wait(ms, pacing_);
     NoteClose();
   }
 
@@ -231,17 +195,11 @@ class SdlHost final : public Host {
     nextPumpUs_ = NowUs() + frameUs_;
   }
 
-  // Frames go out on a fixed grid of the refresh (VGA's 70 Hz, or the monitor's if slower),
-  // at most one a refresh: the first moment after the last present's one.
-  uint64_t NextFrameUs() const {
-    return presentedOnce_ ? (lastPresentUs_ / frameUs_ + 1) * frameUs_ : 0;
-  }
-
   // When the picture next needs presenting (kNever when it stays as it is).
   uint64_t NextDueUs(uint64_t nowUs) const {
     uint64_t due = kNever;
     if (exposed_ || display_.PictureChanged(nowUs / 1000)) {
-      due = std::max(nowUs, NextFrameUs());
+      due = std::max(nowUs, pacer_.NextFrameUs());
     } else if (platform::TheMachine().videoMode != platform::kModeGraphics) {
       due = platform::NextTextPhaseMs(nowUs / 1000) * 1000;
     }
@@ -254,14 +212,13 @@ class SdlHost final : public Host {
 
   void PresentIfDue() {
     uint64_t nowUs = NowUs();
-    if (nowUs < NextFrameUs()) return;
+    if (!pacer_.MayPresent(nowUs)) return;
     // The renderer compares the machine with what it showed: nothing sent when nothing changed,
     // and the next change may go out at once.
     bool sent = display_.Present(nowUs / 1000, exposed_);
     exposed_ = false;
     if (!sent) return;
-    lastPresentUs_ = nowUs;
-    presentedOnce_ = true;
+    pacer_.Presented(nowUs);
     UpdatePointer();
   }
 
@@ -367,15 +324,32 @@ class SdlHost final : public Host {
     if (closeRequested_) closeNoticed_ = true;
   }
 
+  // The pacer's view of this host.
+  class Pacing final : public sdl::PacedHost {
+   public:
+    explicit Pacing(SdlHost& host) : host_(host) {}
+    uint64_t NowUs() override { return host_.NowUs(); }
+    void SleepUntilUs(uint64_t us) override {
+      uint64_t now = host_.NowUs();
+      if (us > now) std::this_thread::sleep_for(std::chrono::microseconds(us - now));
+    }
+    void Serve() override { host_.Service(false); }
+    bool Closing() override { return host_.closeRequested_; }
+    uint64_t LongWaitWakeUs(uint64_t now, uint64_t deadline) override {
+      return std::min({deadline, host_.nextPumpUs_, host_.NextDueUs(now)});
+    }
+
+   private:
+    SdlHost& host_;
+  };
+
   sdl::Display display_;
   ScriptRunner script_;
   uint64_t startUs_ = 0;
-  uint64_t lastDeadlineUs_ = 0;
-  uint64_t lastPresentUs_ = 0;
   uint64_t nextPumpUs_ = 0;
   uint64_t frameUs_ = 1000000 / kVgaHz;
-  bool presentedOnce_ = false;
-  bool catchingUp_ = false;  // a short wait was held to the next frame: passes run late
+  sdl::FramePacer pacer_{frameUs_};
+  Pacing pacing_{*this};
   bool writeExitShot_ = false;
   bool exposed_ = true;
   bool closeRequested_ = false;
