@@ -4,7 +4,7 @@
 //
 // A host supplies four things and nothing else:
 //   time      NowMs, and the waits below, during which it takes input and presents frames;
-//   input     it pushes keys and the mouse into the machine (platform/keyboard.h PushKey,
+//   input     it pushes keys and the mouse into the machine (platform/key_buffer.h PushKey,
 //             RequestBreak; platform/mouse.h SetMousePosition, SetMouseButtons);
 //   audio     it pulls the tune's samples from the music kit (platform/music.h RenderMusic,
 //             MusicOutputRate) from whatever thread feeds its sound output;
