@@ -116,12 +116,12 @@ int WriteBlock(DosFile& file, const void* buffer, uint32_t bytes, uint32_t* writ
 int SeekFile(DosFile& file, int64_t record) {
   if (!file.handle) return kErrFileNotOpen;
   if (record < 0) return 131;  // the run-time's "disk seek error"
-  return fseeko(file.handle, static_cast<off_t>(record * file.recordSize), SEEK_SET) == 0 ? 0 : 131;
+  return SeekStream(file.handle, record * file.recordSize) ? 0 : 131;
 }
 
 int FilePosition(DosFile& file, int64_t* record) {
   if (!file.handle) return kErrFileNotOpen;
-  off_t at = ftello(file.handle);
+  int64_t at = StreamPosition(file.handle);
   if (at < 0) return kErrDiskRead;
   *record = at / file.recordSize;
   return 0;

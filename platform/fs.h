@@ -133,5 +133,9 @@ bool ListPath(const std::string& hostPath, std::vector<std::string>* names);
 bool StatStream(std::FILE* stream, EntryInfo* info);
 // Sets the access and modification times of the file behind an open stream (seconds since 1970).
 bool SetStreamModified(std::FILE* stream, int64_t seconds);
+// A stream's position in bytes from the start, with 64 bits on every host: set (false when it
+// cannot be) and told (-1 when it cannot be).
+bool SeekStream(std::FILE* stream, int64_t offset);
+int64_t StreamPosition(std::FILE* stream);
 
 }  // namespace platform

@@ -505,4 +505,12 @@ bool SetStreamModified(std::FILE* stream, int64_t seconds) {
   return stream && ::futimens(fileno(stream), times) == 0;
 }
 
+bool SeekStream(std::FILE* stream, int64_t offset) {
+  return ::fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+int64_t StreamPosition(std::FILE* stream) {
+  return static_cast<int64_t>(::ftello(stream));
+}
+
 }  // namespace platform
