@@ -41,8 +41,10 @@ int OpenFile(DosFile& file, const std::string& dosName, uint32_t recordSize) {
   std::setvbuf(f, nullptr, _IONBF, 0);  // DOS reports a failed write at the write
   file.handle = f;
   file.output.reset();
-  if (IdentityOfStream(f, &file.identity))
-    s.held.insert({file.identity.device, file.identity.inode});
+  if (std::optional<FileIdentity> id = IdentityOfStream(f)) {
+    file.identity = *id;
+    s.held.insert({id->device, id->inode});
+  }
   file.hostPath = path;
   file.recordSize = recordSize ? recordSize : 128;
   file.writable = writable;
@@ -130,9 +132,9 @@ int FilePosition(DosFile& file, int64_t* record) {
 int FileSize(DosFile& file, int64_t* records) {
   if (!file.handle) return kErrFileNotOpen;
   std::fflush(file.handle);
-  EntryInfo info;
-  if (!StatStream(file.handle, &info)) return kErrDiskRead;
-  *records = static_cast<int64_t>(info.size / file.recordSize);
+  std::optional<EntryInfo> info = StatStream(file.handle);
+  if (!info) return kErrDiskRead;
+  *records = static_cast<int64_t>(info->size / file.recordSize);
   return 0;
 }
 
@@ -175,9 +177,9 @@ int SetFileTime(DosFile& file, uint32_t packed) {
 
 int GetFileTime(DosFile& file, uint32_t* packed) {
   if (!file.handle) return kErrFileNotOpen;
-  EntryInfo info;
-  if (!StatStream(file.handle, &info)) return kErrInvalidHandle;
-  *packed = ToDosTime(static_cast<time_t>(info.modified));
+  std::optional<EntryInfo> info = StatStream(file.handle);
+  if (!info) return kErrInvalidHandle;
+  *packed = ToDosTime(static_cast<time_t>(info->modified));
   return 0;
 }
 

@@ -25,22 +25,21 @@ bool DeviceName(const std::string& base) {
 
 }  // namespace
 
-bool ShortDosName(const std::string& component, std::string* shortName) {
+std::optional<std::string> ShortDosName(const std::string& component) {
   size_t dot = component.find('.');
   std::string base = component.substr(0, dot);
   std::string extension = dot == std::string::npos ? "" : component.substr(dot + 1);
-  if (base.empty() || extension.find('.') != std::string::npos) return false;
+  if (base.empty() || extension.find('.') != std::string::npos) return std::nullopt;
   for (char c : component)
-    if (c != '.' && Forbidden(static_cast<unsigned char>(c))) return false;
+    if (c != '.' && Forbidden(static_cast<unsigned char>(c))) return std::nullopt;
   std::string out;
   for (size_t i = 0; i < base.size() && i < 8; ++i) out += AsciiUpper(base[i]);
   if (!extension.empty()) {
     out += '.';
     for (size_t i = 0; i < extension.size() && i < 3; ++i) out += AsciiUpper(extension[i]);
   }
-  if (DeviceName(out.substr(0, out.find('.')))) return false;
-  *shortName = out;
-  return true;
+  if (DeviceName(out.substr(0, out.find('.')))) return std::nullopt;
+  return out;
 }
 
 }  // namespace platform

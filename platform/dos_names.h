@@ -6,12 +6,13 @@
 #if !ZEPHYR_LINKS_ZDOS
 #error "platform/dos_names.h is zdos's: link zdos to include it"
 #endif
+#include <optional>
 #include <string>
 
 namespace platform {
 
 // One path component as DOS would store it ("longname12.ansi" gives "LONGNAME.ANS");
-// false when DOS refuses it. "." and ".." are not names: the caller folds them first.
-bool ShortDosName(const std::string& component, std::string* shortName);
+// nothing when DOS refuses it. "." and ".." are not names: the caller folds them first.
+std::optional<std::string> ShortDosName(const std::string& component);
 
 }  // namespace platform

@@ -71,9 +71,9 @@ std::string ResolveDosName(const std::string& dosName) {
       continue;
     }
     if (!s.hostPaths) {
-      std::string shortened;
-      if (!ShortDosName(part, &shortened)) return "";  // a name DOS cannot store
-      part = shortened;
+      std::optional<std::string> shortened = ShortDosName(part);
+      if (!shortened) return "";  // a name DOS cannot store
+      part = *shortened;
     }
     parts.push_back(part);
   }

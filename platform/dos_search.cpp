@@ -51,35 +51,34 @@ int FindFirst(const std::string& dosPattern, uint8_t attributes, SearchRecord& r
   };
   auto found = std::make_shared<std::vector<SearchRecord>>();
   auto add = [&](const std::string& hostName) {
-    EntryInfo info;
     std::string full = dir + "/" + hostName;
     // A link whose target is missing is still an entry of the folder.
-    if (!StatPath(full, true, &info) && !StatPath(full, false, &info)) return;
+    std::optional<EntryInfo> info = StatPath(full, true);
+    if (!info) info = StatPath(full, false);
+    if (!info) return;
     SearchRecord r;
     r.name = AsciiUpperCase(hostName);
-    r.attributes = AttributesOf(info);
-    r.time = ToDosTime(static_cast<time_t>(info.modified));
-    r.size = static_cast<int64_t>(info.size);
+    r.attributes = AttributesOf(*info);
+    r.time = ToDosTime(static_cast<time_t>(info->modified));
+    r.size = static_cast<int64_t>(info->size);
     if (wanted(r.attributes)) found->push_back(r);
   };
   if (!HasWildcards(mask)) {
     if (!mask.empty()) {
-      std::string entry = mask;
-      if (!State().hostPaths && !ShortDosName(mask, &entry)) entry.clear();  // as DOS reads it
+      // As DOS reads it: a name DOS cannot store finds nothing.
+      std::string entry = State().hostPaths ? mask : ShortDosName(mask).value_or("");
       if (!entry.empty()) entry = FindEntry(dir, entry);
-      EntryInfo info;
-      if (!entry.empty() && StatPath(dir + "/" + entry, false, &info)) add(entry);
+      if (!entry.empty() && StatPath(dir + "/" + entry, false)) add(entry);
     }
   } else {
-    std::vector<std::string> entries, names;
-    ListPath(dir, &entries);
+    std::vector<std::string> entries = ListPath(dir).value_or(std::vector<std::string>{});
+    std::vector<std::string> names;
     for (const std::string& n : entries)
       if (Valid83(n) && DosNameMatches(mask, n)) names.push_back(n);
     SortAsDirectory(dir, names);
     // A link whose target is missing is found by its name only: a search lists files.
-    EntryInfo info;
     for (const std::string& n : names)
-      if (StatPath(dir + "/" + n, true, &info)) add(n);
+      if (StatPath(dir + "/" + n, true)) add(n);
   }
   std::reverse(found->begin(), found->end());
   record.pending = found;

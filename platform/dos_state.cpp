@@ -31,11 +31,10 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 // The entry of `dir` named `name` without regard to case; the name itself when none is.
 std::string FindEntry(const std::string& dir, const std::string& name) {
-  EntryInfo info;
-  if (StatPath(dir + "/" + name, false, &info)) return name;
-  std::vector<std::string> names;
-  if (!ListPath(dir, &names)) return name;
-  for (const std::string& n : names)
+  if (StatPath(dir + "/" + name, false)) return name;
+  std::optional<std::vector<std::string>> names = ListPath(dir);
+  if (!names) return name;
+  for (const std::string& n : *names)
     if (SameNameIgnoringCase(n, name)) return n;
   return name;
 }
@@ -57,19 +56,18 @@ int ErrnoToDos(int e) {
 }
 
 bool IsDirectory(const std::string& path) {
-  EntryInfo info;
-  return StatPath(path, true, &info) && info.kind == EntryKind::kDirectory;
+  std::optional<EntryInfo> info = StatPath(path, true);
+  return info && info->kind == EntryKind::kDirectory;
 }
 
 bool Exists(const std::string& path) {
-  EntryInfo info;
-  return StatPath(path, true, &info);
+  return StatPath(path, true).has_value();
 }
 
 // DOS's read-only attribute is the owner's missing write permission.
 bool ReadOnly(const std::string& path) {
-  EntryInfo info;
-  return StatPath(path, true, &info) && !info.ownerWritable;
+  std::optional<EntryInfo> info = StatPath(path, true);
+  return info && !info->ownerWritable;
 }
 
 std::string ParentOf(const std::string& path) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,21 +117,22 @@ class Folder {
 
 // Opens `hostFolder` as a root (following a link there: that is the user's choice).
 std::unique_ptr<Folder> OpenFolder(const std::string& hostFolder, FsStatus* status = nullptr);
-// The identity of a file the program holds open for reading.
-bool IdentityOfStream(std::FILE* stream, FileIdentity* identity);
+// The identity of a file the program holds open for reading; nothing when it cannot be told.
+std::optional<FileIdentity> IdentityOfStream(std::FILE* stream);
 
 // Looking, by host path, at what the DOS layer reads and searches. Nothing is written this way:
 // writes go through a Folder.
 // The process's working directory ("." when it cannot be told).
 std::string WorkingFolder();
-// The entry a host path names: what a link leads to (`followLink`), or the link itself. False
-// when there is none.
-bool StatPath(const std::string& hostPath, bool followLink, EntryInfo* info);
-// The names in a host folder in the host's own order, without "." and "..". False when the
+// The entry a host path names: what a link leads to (`followLink`), or the link itself.
+// Nothing when there is none.
+std::optional<EntryInfo> StatPath(const std::string& hostPath, bool followLink);
+// The names in a host folder in the host's own order, without "." and "..". Nothing when the
 // folder cannot be read.
-bool ListPath(const std::string& hostPath, std::vector<std::string>* names);
-// The file behind an open stream as it is now (its size, its time).
-bool StatStream(std::FILE* stream, EntryInfo* info);
+std::optional<std::vector<std::string>> ListPath(const std::string& hostPath);
+// The file behind an open stream as it is now (its size, its time); nothing when it cannot
+// be looked at.
+std::optional<EntryInfo> StatStream(std::FILE* stream);
 // Sets the access and modification times of the file behind an open stream (seconds since 1970).
 bool SetStreamModified(std::FILE* stream, int64_t seconds);
 // A stream's position in bytes from the start, with 64 bits on every host: set (false when it

@@ -541,7 +541,7 @@ void Engine::TakeFile(Task& t) {
   std::string target = t.target;
   platform::EntryInfo info;
   if (t.tree->Stat(target, &info) == FsStatus::kOk) {
-    bool ours = t.job->have_identity && info.identity == t.job->identity;
+    bool ours = t.job->identity && info.identity == *t.job->identity;
     if (ours) {
       t.tree->Abandon(t.pending);
       return Fail(t, kExitWarning, "not written", "that is the archive being read");

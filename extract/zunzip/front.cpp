@@ -35,7 +35,7 @@ void ReadJob(ArchiveJob& job, const Options& o, const extract::zip::ReadOptions&
                                    : "cannot find or open it";
     return;
   }
-  job.have_identity = platform::IdentityOfStream(file->Stream(), &job.identity);
+  job.identity = platform::IdentityOfStream(file->Stream());
   job.index = extract::zip::ReadArchive(*file, read);
   const ArchiveIndex& index = job.index;
   if (index.multi_disk) {

@@ -463,11 +463,10 @@ std::unique_ptr<Folder> OpenFolder(const std::string& hostFolder, FsStatus* stat
   return std::make_unique<host::PosixFolder>(std::move(root), hostFolder);
 }
 
-bool IdentityOfStream(std::FILE* stream, FileIdentity* identity) {
+std::optional<FileIdentity> IdentityOfStream(std::FILE* stream) {
   struct stat st;
-  if (!stream || ::fstat(fileno(stream), &st) != 0) return false;
-  *identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  return true;
+  if (!stream || ::fstat(fileno(stream), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 std::string WorkingFolder() {
@@ -475,27 +474,25 @@ std::string WorkingFolder() {
   return ::getcwd(cwd, sizeof cwd) ? cwd : ".";
 }
 
-bool StatPath(const std::string& hostPath, bool followLink, EntryInfo* info) {
+std::optional<EntryInfo> StatPath(const std::string& hostPath, bool followLink) {
   struct stat st;
   int rc = followLink ? ::stat(hostPath.c_str(), &st) : ::lstat(hostPath.c_str(), &st);
-  if (rc != 0) return false;
-  *info = host::InfoOf(st);
-  return true;
+  if (rc != 0) return std::nullopt;
+  return host::InfoOf(st);
 }
 
-bool ListPath(const std::string& hostPath, std::vector<std::string>* names) {
-  names->clear();
+std::optional<std::vector<std::string>> ListPath(const std::string& hostPath) {
   DIR* d = ::opendir(hostPath.c_str());
-  if (!d) return false;
-  host::ReadNamesAndClose(d, names);
-  return true;
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  host::ReadNamesAndClose(d, &names);
+  return names;
 }
 
-bool StatStream(std::FILE* stream, EntryInfo* info) {
+std::optional<EntryInfo> StatStream(std::FILE* stream) {
   struct stat st;
-  if (!stream || ::fstat(fileno(stream), &st) != 0) return false;
-  *info = host::InfoOf(st);
-  return true;
+  if (!stream || ::fstat(fileno(stream), &st) != 0) return std::nullopt;
+  return host::InfoOf(st);
 }
 
 bool SetStreamModified(std::FILE* stream, int64_t seconds) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -189,15 +190,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 bool ScriptRunner::Load(const std::string& path, bool stdinFallback, std::string& error) {
   std::string text;
   if (!path.empty()) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
       error = "cannot read the script " + path;
       return false;
     }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   } else if (stdinFallback) {
     text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
@@ -266,8 +264,9 @@ void ScriptRunner::RunDue(uint64_t now) {
 void ScriptRunner::Shot(const std::string& name, uint64_t now) {
   if (shotHandler_) {
     shotHandler_(name, now, *this);
-  } else {
-    WriteShot(ShotFolder(), name, now);
+  } else if (!WriteShot(ShotFolder(), name, now)) {
+    std::fprintf(stderr, "zephyr: cannot write the shot %s in %s\n", name.c_str(),
+                 ShotFolder().c_str());
   }
 }
 

@@ -4,12 +4,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/machine.h"
 
 namespace host {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The parts one after the other as the file's whole content; false when any of it failed.
+bool WriteFile(const std::string& path, std::initializer_list<std::span<const uint8_t>> parts) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+  if (!f) return false;
+  bool ok = true;
+  for (std::span<const uint8_t> part : parts)
+    ok = ok && std::fwrite(part.data(), 1, part.size(), f.get()) == part.size();
+  return std::fclose(f.release()) == 0 && ok;
+}
+
+}  // namespace
 
 bool WritePng(const std::string& path, const platform::Frame& frame) {
   if (frame.width <= 0 || frame.height <= 0 ||
@@ -59,24 +79,13 @@ bool WriteShot(const std::string& folder, const std::string& name, uint64_t ms) 
   platform::RenderFrame(frame, ms);
   bool ok = WritePng(base + ".png", frame);
 
-  std::string text = ScreenText();
-  if (std::FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  } else {
-    ok = false;
-  }
-  if (std::FILE* f = std::fopen((base + ".bin").c_str(), "wb")) {
-    if (m.videoMode == platform::kModeGraphics) {
-      std::fwrite(m.graphicsMemory, 1, platform::kGraphicsBytes, f);
-      std::fwrite(m.dac, 1, 768, f);
-    } else {
-      std::fwrite(m.textMemory, 1, platform::kTextBytes, f);
-    }
-    std::fclose(f);
-  } else {
-    ok = false;
-  }
+  const std::string text = ScreenText();
+  ok = WriteFile(base + ".txt", {{reinterpret_cast<const uint8_t*>(text.data()), text.size()}}) &&
+       ok;
+  if (m.videoMode == platform::kModeGraphics)
+    ok = WriteFile(base + ".bin", {{m.graphicsMemory, platform::kGraphicsBytes}, m.dac}) && ok;
+  else
+    ok = WriteFile(base + ".bin", {{m.textMemory, platform::kTextBytes}}) && ok;
   return ok;
 }
 

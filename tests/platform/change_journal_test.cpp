@@ -36,14 +36,12 @@ void PrintTo(const NameCase& c, std::ostream* os) {
 class ShortName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ShortName, IsWhatDosStores) {
-  std::string out = "unchanged";
-  bool ok = platform::ShortDosName(GetParam().stored, &out);
+  std::optional<std::string> out = platform::ShortDosName(GetParam().stored);
   if (GetParam().dos) {
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(out, GetParam().dos);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, GetParam().dos);
   } else {
-    EXPECT_FALSE(ok) << out;
-    EXPECT_EQ(out, "unchanged");
+    EXPECT_FALSE(out) << *out;
   }
 }
 

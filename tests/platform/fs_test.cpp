@@ -259,11 +259,11 @@ TEST_F(FolderOps, AStatOfALinkSaysLinkAndIdentityMatchesAnOpenStream) {
   ASSERT_EQ(folder->Stat("F", &file), FsStatus::kOk);
   std::FILE* open = std::fopen((layout_.root / "F").c_str(), "rb");
   ASSERT_TRUE(open);
-  platform::FileIdentity id;
-  ASSERT_TRUE(platform::IdentityOfStream(open, &id));
+  std::optional<platform::FileIdentity> id = platform::IdentityOfStream(open);
+  ASSERT_TRUE(id);
   std::fclose(open);
-  EXPECT_EQ(id, file.identity);
-  EXPECT_FALSE(id == link.identity);
+  EXPECT_EQ(*id, file.identity);
+  EXPECT_FALSE(*id == link.identity);
   EXPECT_EQ(folder->Stat("MISSING", &file), FsStatus::kNotFound);
 }
 

@@ -23,4 +23,20 @@ TEST(ShotHelpers, AShotCutShortIsAFailureAndNoReadPastItsEnd) {
   EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(run.Wav().empty()), "not a 16-bit WAV file");
 }
 
+// A shot that does not reach the disk whole (here its text dump goes to a full device) is said
+// on standard error; the run goes on.
+TEST(ShotHelpers, AShotThatCannotBeWrittenIsSaidOnStandardError) {
+  scenario::Options options;
+  options.prepare = [](const std::string& folder) {
+    std::filesystem::create_symlink(
+        "/dev/full", std::filesystem::path(folder).parent_path() / "shots" / "full.txt");
+  };
+  scenario::Magazine run("shot full\nshot fine\n", options);
+  EXPECT_NE(run.stderrText().find("cannot write the shot full in "), std::string::npos)
+      << run.stderrText();
+  EXPECT_EQ(run.stderrText().find("cannot write the shot fine"), std::string::npos)
+      << run.stderrText();
+  EXPECT_EQ(run.Bin("fine").size(), 4000u);
+}
+
 }  // namespace

@@ -89,21 +89,20 @@ std::vector<uint8_t> BuildArchive(const std::vector<Member>& members) {
   return out;
 }
 
-bool ParseDosTime(const std::string& text, uint32_t* packed) {
+std::optional<uint32_t> ParseDosTime(const std::string& text) {
   int y, mo, d, h, mi, s;
   char tail;
   if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) !=
       6) {
-    return false;
+    return std::nullopt;
   }
   if (y < 1980 || y > 2107 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 ||
       h < 0 || mi < 0 || s < 0) {
-    return false;
+    return std::nullopt;
   }
   uint32_t date = static_cast<uint32_t>(((y - 1980) << 9) | (mo << 5) | d);
   uint32_t time = static_cast<uint32_t>((h << 11) | (mi << 5) | (s / 2));
-  *packed = (date << 16) | time;
-  return true;
+  return (date << 16) | time;
 }
 
 }  // namespace zpack

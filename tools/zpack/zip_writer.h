@@ -2,6 +2,7 @@
 // central directory and the end record.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ std::vector<uint8_t> BuildArchive(const std::vector<Member>& members);
 // The member's data in its method's form, and the general purpose flags that form needs.
 std::vector<uint8_t> Compress(const Member& member, uint16_t* flags);
 
-// "YYYY-MM-DDTHH:MM:SS" to packed DOS time; false when it is not such a time.
-bool ParseDosTime(const std::string& text, uint32_t* packed);
+// "YYYY-MM-DDTHH:MM:SS" to packed DOS time; nothing when it is not such a time.
+std::optional<uint32_t> ParseDosTime(const std::string& text);
 
 }  // namespace zpack

@@ -45,17 +45,16 @@ std::string BaseName(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  bool fixedTime = false;
-  uint32_t packedTime = 0;
+  std::optional<uint32_t> fixedTime;
   size_t i = 0;
   if (i < args.size() && (args[i] == "--help" || args[i] == "-h")) return Usage(), 0;
   if (i + 1 < args.size() && args[i] == "--time") {
-    if (!zpack::ParseDosTime(args[i + 1], &packedTime)) {
+    fixedTime = zpack::ParseDosTime(args[i + 1]);
+    if (!fixedTime) {
       std::fprintf(stderr, "zpack: %s is not a time of the form YYYY-MM-DDTHH:MM:SS\n",
                    args[i + 1].c_str());
       return 2;
     }
-    fixedTime = true;
     i += 2;
   }
   if (i >= args.size()) return Usage();
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
     }
     m.method = method;
     m.implodeFlags = implodeFlags;
-    m.dosTime = fixedTime ? packedTime : DosTimeOf(st.st_mtime);
+    m.dosTime = fixedTime ? *fixedTime : DosTimeOf(st.st_mtime);
     m.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     members.push_back(std::move(m));
   }
