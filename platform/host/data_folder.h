@@ -6,6 +6,9 @@
 // was installed: on the first run, and again whenever an installed file differs from the copy
 // in size or SHA-256.
 #pragma once
+#if !ZEPHYR_LINKS_ZHOST_MAGAZINE
+#error "platform/host/data_folder.h is zhost_magazine's: link zhost_magazine to include it"
+#endif
 #include <string>
 #include <vector>
 

@@ -4,6 +4,9 @@
 // that arrives before the first was acted on ends the program at once, as the signal would
 // have; what a gallery visit left is then finished by the next start.
 #pragma once
+#if !ZEPHYR_LINKS_ZHOST_COMMON
+#error "platform/host/end_signals.h is zhost_common's: link zhost_common to include it"
+#endif
 
 namespace host {
 

@@ -1,6 +1,9 @@
 // The input script of a run: one command a line (type, key, wait, mouse, press, release,
 // click, shot, signal). The headless host runs it on its virtual clock, the SDL host in real time.
 #pragma once
+#if !ZEPHYR_LINKS_ZHOST_COMMON
+#error "platform/host/script.h is zhost_common's: link zhost_common to include it"
+#endif
 #include <cstdint>
 #include <deque>
 #include <functional>

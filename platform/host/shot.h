@@ -1,5 +1,8 @@
 // Screenshots: the picture as PNG, the text screen as UTF-8, the raw video memory.
 #pragma once
+#if !ZEPHYR_LINKS_ZHOST_COMMON
+#error "platform/host/shot.h is zhost_common's: link zhost_common to include it"
+#endif
 #include <string>
 
 #include "platform/render.h"

@@ -1,6 +1,9 @@
 // Sound as a WAV file: mono 16-bit PCM, written as it comes, the header's sizes filled in when
 // the file is closed. The test host's ZEPHYR_WAV and the music kit's listening tool write it.
 #pragma once
+#if !ZEPHYR_LINKS_ZHOST_COMMON
+#error "platform/host/wav_file.h is zhost_common's: link zhost_common to include it"
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <memory>

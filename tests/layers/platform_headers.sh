@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Every header of platform/ (the music kit's aside, which the host brings, and the hosts' own
-# internals) names the library it belongs to and stops the build where that library is not
+# Every header of platform/ and of the hosts' shared parts (the music kit's aside, which the
+# host brings, and the window's and the page's own internals) names the library it belongs to and stops the build where that library is not
 # linked: compiled alone with the mark of every other library it fails, naming its own; with
 # its own mark too it compiles, needing nothing else before it.
 set -u
 top="$1"
 cxx="$2"
 cd "$top" || exit 1
-headers=$(ls platform/*.h platform/host/host.h platform/host/terminal/*.h | grep -v '^platform/music')
+headers=$(ls platform/*.h platform/host/*.h platform/host/terminal/*.h | grep -v '^platform/music')
 marks=$(grep -ho '^#if !ZEPHYR_LINKS_[A-Z0-9_]*' $headers | sed 's/^#if !//' | sort -u)
 compile() {
   echo "#include \"$1\"" | "$cxx" -std=c++20 -fsyntax-only -I. "${@:2}" -x c++ - 2>&1
