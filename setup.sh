@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux unifont
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick libgl1-mesa-dri
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
   libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
   libflac-dev libvorbis-dev libssl-dev chromium

@@ -52,6 +52,16 @@ bool ReadSettings(const std::function<const char*(const char*)>& lookup, Setting
     // 0 and below leave the size to the desktop; the window is reduced to fit it anyway.
     settings.scale = static_cast<int>(value < 0 ? 0 : value > 16 ? 16 : value);
   }
+  if (std::string renderer = text("ZEPHYR_RENDERER"); !renderer.empty()) {
+    if (renderer == "gpu") {
+      settings.renderer = Settings::Renderer::kGpu;
+    } else if (renderer == "cpu") {
+      settings.renderer = Settings::Renderer::kCpu;
+    } else if (renderer != "auto") {
+      error = "ZEPHYR_RENDERER must be gpu, cpu or auto, not \"" + renderer + "\"";
+      return false;
+    }
+  }
   if (std::string full = text("ZEPHYR_FULLSCREEN"); !full.empty())
     settings.fullscreen = std::atoi(full.c_str()) != 0;
   if (std::string memory = text("ZEPHYR_DOS_MEMORY"); !memory.empty())

@@ -27,12 +27,14 @@ class ScriptRunner;
 
 // What a run can be told from outside, all of it read once at start-up from the environment.
 struct Settings {
-  std::string host;                // ZEPHYR_HOST: "headless", "sdl", or empty for the window
-  std::string script;              // ZEPHYR_SCRIPT: the input script's file
-  std::string shots;               // ZEPHYR_SHOTS: where screenshots go (empty: not set)
-  std::string wav;                 // ZEPHYR_WAV: the headless host writes the sound here
-  int scale = 0;                   // ZEPHYR_SCALE: window of scale x 400 lines (0: automatic)
-  bool fullscreen = false;         // ZEPHYR_FULLSCREEN
+  std::string host;         // ZEPHYR_HOST: "headless", "sdl", or empty for the window
+  std::string script;       // ZEPHYR_SCRIPT: the input script's file
+  std::string shots;        // ZEPHYR_SHOTS: where screenshots go (empty: not set)
+  std::string wav;          // ZEPHYR_WAV: the headless host writes the sound here
+  int scale = 0;            // ZEPHYR_SCALE: window of scale x 400 lines (0: automatic)
+  bool fullscreen = false;  // ZEPHYR_FULLSCREEN
+  // ZEPHYR_RENDERER: how the window draws; kAuto takes the GPU where there is one.
+  enum class Renderer { kAuto, kGpu, kCpu } renderer = Renderer::kAuto;
   uint32_t dosMemory = 0;          // ZEPHYR_DOS_MEMORY: DOS's free memory in bytes (0: default)
   bool commandInterpreter = true;  // ZEPHYR_NO_COMMAND_COM=1 runs without C:\COMMAND.COM
   bool videoDriverNamed = false;   // SDL_VIDEODRIVER names the video driver to use

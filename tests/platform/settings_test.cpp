@@ -73,6 +73,30 @@ TEST(Settings, ScaleIsAWholeNumber) {
   }
 }
 
+TEST(Settings, RendererIsGpuCpuOrAuto) {
+  using Renderer = host::Settings::Renderer;
+  struct Case {
+    const char* text;
+    bool accepted;
+    Renderer renderer;
+  } cases[] = {
+      {"gpu", true, Renderer::kGpu},    {"cpu", true, Renderer::kCpu},
+      {"auto", true, Renderer::kAuto},  {"", true, Renderer::kAuto},
+      {"GPU", false, Renderer::kAuto},  {"opengl", false, Renderer::kAuto},
+      {"gpu ", false, Renderer::kAuto},
+  };
+  for (const Case& c : cases) {
+    host::Settings s;
+    std::string error;
+    EXPECT_EQ(Read({{"ZEPHYR_RENDERER", c.text}}, s, error), c.accepted) << '"' << c.text << '"';
+    if (c.accepted) {
+      EXPECT_EQ(s.renderer, c.renderer) << '"' << c.text << '"';
+    } else {
+      EXPECT_NE(error.find("ZEPHYR_RENDERER"), std::string::npos) << error;
+    }
+  }
+}
+
 TEST(Settings, CommandInterpreterStaysForZero) {
   host::Settings s;
   std::string error;

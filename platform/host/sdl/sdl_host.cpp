@@ -71,6 +71,7 @@ class SdlHost final : public Host {
     }
     sdl::DisplayOptions options;
     options.scale = settings.scale;
+    options.renderer = settings.renderer;
     options.fullscreen = settings.fullscreen;
     if (!display_.Open(options, error)) return false;
     std::string audioError;
@@ -243,6 +244,11 @@ class SdlHost final : public Host {
         } else {
           exposed_ = true;
         }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // The GPU's textures are gone (a driver restart): made again, the picture sent whole.
+        display_.DropTextures();
+        exposed_ = true;
         break;
       case SDL_KEYDOWN:
         HandleKey(e.key);
