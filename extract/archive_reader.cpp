@@ -8,7 +8,7 @@ namespace extract {
 void ArchiveReader::Fill() {
   uint32_t got = 0;
   // A failed read is the front's to report; here it ends the archive.
-  if (file_.Read(buffer_.data(), static_cast<uint32_t>(buffer_.size()), &got) != 0) got = 0;
+  if (file_.Read(buffer_, &got) != 0) got = 0;
   count_ = got;
   if (got == 0) ended_ = true;
   next_ = 0;

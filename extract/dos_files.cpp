@@ -20,8 +20,8 @@ void DosArchive::CloseQuietly() {
   if (open_) Close();
 }
 
-int DosArchive::Read(uint8_t* to, uint32_t size, uint32_t* got) {
-  int rc = platform::ReadBlock(file_, to, size, got);
+int DosArchive::Read(std::span<uint8_t> to, uint32_t* got) {
+  int rc = platform::ReadBlock(file_, to.data(), static_cast<uint32_t>(to.size()), got);
   if (rc != 0) platform::RuntimeError(rc, "FillInputBuffer");
   return 0;
 }
@@ -56,9 +56,10 @@ void DosOutput::CloseQuietly() {
   if (open_) Close();
 }
 
-int DosOutput::Write(const uint8_t* bytes, uint32_t size) {
+int DosOutput::Write(std::span<const uint8_t> bytes) {
+  const auto size = static_cast<uint32_t>(bytes.size());
   uint32_t written = 0;
-  int rc = platform::WriteBlock(file_, bytes, size, &written);
+  int rc = platform::WriteBlock(file_, bytes.data(), size, &written);
   if (rc == 0 && written < size) rc = platform::kErrDiskWrite;
   if (rc != 0) platform::RuntimeError(rc, "FlushOutputBuffer");
   return 0;

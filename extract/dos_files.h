@@ -22,7 +22,7 @@ class DosArchive final : public InputFile {
   int Close();                        // 0 or the DOS error
   void CloseQuietly();
 
-  int Read(uint8_t* to, uint32_t size, uint32_t* got) override;
+  int Read(std::span<uint8_t> to, uint32_t* got) override;
   int Position(int64_t* at) override;
   int Seek(int64_t at) override;
 
@@ -42,7 +42,7 @@ class DosOutput final : public OutputFile {
   int SetTime(uint32_t packed);
   int Close();
   void CloseQuietly();
-  int Write(const uint8_t* bytes, uint32_t size) override;
+  int Write(std::span<const uint8_t> bytes) override;
 
  private:
   platform::DosFile file_;

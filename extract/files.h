@@ -3,13 +3,15 @@
 // Every call answers 0 or a DOS error code.
 #pragma once
 #include <cstdint>
+#include <span>
 
 namespace extract {
 
 class InputFile {
  public:
-  // Up to `size` bytes from the current position; `got` is 0 at the end of the file.
-  virtual int Read(uint8_t* to, uint32_t size, uint32_t* got) = 0;
+  // Up to to.size() bytes from the current position (a DOS read: at most 4 GB less a byte);
+  // `got` is 0 at the end of the file.
+  virtual int Read(std::span<uint8_t> to, uint32_t* got) = 0;
   virtual int Position(int64_t* at) = 0;
   virtual int Seek(int64_t at) = 0;
 
@@ -20,7 +22,7 @@ class InputFile {
 class OutputFile {
  public:
   // All of the bytes, or an error (a short write is 101, the disk full).
-  virtual int Write(const uint8_t* bytes, uint32_t size) = 0;
+  virtual int Write(std::span<const uint8_t> bytes) = 0;
 
  protected:
   ~OutputFile() = default;

@@ -17,7 +17,7 @@ int OutputBuffer::Commit(size_t count, OutputFile& file) {
 
 int OutputBuffer::Flush(OutputFile& file) {
   if (used_ == 0) return 0;
-  int rc = file.Write(buffer_.data(), static_cast<uint32_t>(used_));
+  int rc = file.Write(buffer_.first(used_));
   used_ = 0;
   return rc;
 }

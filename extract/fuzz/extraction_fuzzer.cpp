@@ -16,9 +16,9 @@ namespace {
 class MemoryArchive final : public extract::InputFile {
  public:
   MemoryArchive(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int Read(uint8_t* to, uint32_t size, uint32_t* got) override {
-    size_t n = std::min<size_t>(size, size_ - position_);
-    if (n) std::memcpy(to, data_ + position_, n);
+  int Read(std::span<uint8_t> to, uint32_t* got) override {
+    size_t n = std::min<size_t>(to.size(), size_ - position_);
+    if (n) std::memcpy(to.data(), data_ + position_, n);
     position_ += n;
     *got = static_cast<uint32_t>(n);
     return 0;
@@ -42,10 +42,10 @@ class MemoryArchive final : public extract::InputFile {
 // Takes up to a megabyte a member, then answers "disk full" (101), as a real one would.
 class CountingOutput final : public extract::OutputFile {
  public:
-  int Write(const uint8_t* bytes, uint32_t size) override {
-    if (written_ + size > kLimit) return 101;
-    crc_ = extract::Crc32UpdateBlock(crc_, {bytes, size});
-    written_ += size;
+  int Write(std::span<const uint8_t> bytes) override {
+    if (written_ + bytes.size() > kLimit) return 101;
+    crc_ = extract::Crc32UpdateBlock(crc_, bytes);
+    written_ += bytes.size();
     return 0;
   }
   uint64_t Written() const { return written_; }

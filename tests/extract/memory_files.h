@@ -14,9 +14,9 @@ namespace extract_test {
 class MemoryArchive final : public extract::InputFile {
  public:
   explicit MemoryArchive(const Bytes& data) : data_(data) {}
-  int Read(uint8_t* to, uint32_t size, uint32_t* got) override {
-    size_t n = std::min<size_t>(size, data_.size() - position_);
-    std::memcpy(to, data_.data() + position_, n);
+  int Read(std::span<uint8_t> to, uint32_t* got) override {
+    size_t n = std::min<size_t>(to.size(), data_.size() - position_);
+    std::memcpy(to.data(), data_.data() + position_, n);
     position_ += n;
     *got = static_cast<uint32_t>(n);
     return 0;
@@ -37,8 +37,8 @@ class MemoryArchive final : public extract::InputFile {
 
 class MemoryOutput final : public extract::OutputFile {
  public:
-  int Write(const uint8_t* bytes, uint32_t size) override {
-    data.insert(data.end(), bytes, bytes + size);
+  int Write(std::span<const uint8_t> bytes) override {
+    data.insert(data.end(), bytes.begin(), bytes.end());
     ++writes;
     return 0;
   }
