@@ -68,8 +68,8 @@ bool RenderTune(const std::string& module, int device, Rendition& out, std::stri
   const size_t frames = static_cast<size_t>(std::llround(seconds * out.rate));
   out.samples.assign(frames, 0);
   for (size_t done = 0; done < frames; done += kBlock)
-    platform::RenderMusic(out.samples.data() + done,
-                          static_cast<int>(std::min<size_t>(kBlock, frames - done)));
+    platform::RenderMusic(
+        std::span(out.samples).subspan(done, std::min<size_t>(kBlock, frames - done)));
   platform::MusicStop();
   if (frames == 0) {
     error = module + ": the tune has no length";

@@ -98,7 +98,8 @@ void MusicStart(int& status, uint16_t device, uint16_t rate, uint8_t /*option*/,
     status = loaded;
     return;
   }
-  if (!StartPlayer(block, size, deviceCode, rate, repeat, state.volumes)) {
+  if (!StartPlayer({static_cast<const uint8_t*>(block), size}, deviceCode, rate, repeat,
+                   state.volumes)) {
     FreeMemory(block);
     status = kMusicCannotLoad;
     return;

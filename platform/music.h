@@ -1,6 +1,7 @@
 // The music kit: one MOD tune played in the background.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -30,9 +31,9 @@ struct TuneStopper {
   ~TuneStopper() { MusicStop(); }
 };
 
-// Host side (any thread): the next `count` mono samples at the tune's output rate, as the
+// Host side (any thread): the next out.size() mono samples at the tune's output rate, as the
 // chosen device would sound (silence when nothing plays).
-void RenderMusic(int16_t* out, int count);
+void RenderMusic(std::span<int16_t> out);
 int MusicOutputRate();  // the rate MusicStart was given (10000), or 10000 when idle
 // How long one pass of the playing tune lasts, to the point where it would start again, in
 // seconds (0 when nothing plays).

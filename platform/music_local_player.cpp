@@ -25,12 +25,12 @@ LocalPlayer& Player() {
 
 }  // namespace
 
-bool StartPlayer(const void* data, size_t size, uint8_t device, int rate, uint8_t repeat,
+bool StartPlayer(std::span<const uint8_t> module, uint8_t device, int rate, uint8_t repeat,
                  const uint8_t volumes[4]) {
   LocalPlayer& player = Player();
   std::lock_guard<std::mutex> guard(player.lock);
   player.tune.SetVolumes(volumes);
-  return player.tune.Open(data, size, device, rate, repeat);
+  return player.tune.Open(module, device, rate, repeat);
 }
 
 void SetPlayerVolumes(const uint8_t volumes[4]) {
@@ -45,11 +45,11 @@ void StopPlayer() {
   player.tune.Close();
 }
 
-void RenderMusic(int16_t* out, int count) {
-  if (count <= 0) return;
+void RenderMusic(std::span<int16_t> out) {
+  if (out.empty()) return;
   LocalPlayer& player = Player();
   std::lock_guard<std::mutex> guard(player.lock);
-  player.tune.Render(out, count);
+  player.tune.Render(out);
 }
 
 int MusicOutputRate() {

@@ -5,12 +5,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace platform {
 
-// Starts the tune in `data` on `device` at `rate` Hz with the four channel volumes. False
-// when the module cannot be read.
-bool StartPlayer(const void* data, size_t size, uint8_t device, int rate, uint8_t repeat,
+// Starts the tune in `module` (the file's bytes) on `device` at `rate` Hz with the four
+// channel volumes. False when the module cannot be read.
+bool StartPlayer(std::span<const uint8_t> module, uint8_t device, int rate, uint8_t repeat,
                  const uint8_t volumes[4]);
 void SetPlayerVolumes(const uint8_t volumes[4]);
 // Nothing plays afterwards; harmless when nothing played.

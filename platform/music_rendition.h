@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 struct openmpt_module_ext;
 
@@ -17,10 +18,10 @@ class TuneRendition {
   TuneRendition& operator=(const TuneRendition&) = delete;
   ~TuneRendition() { Close(); }
 
-  // The module file in `data` (libopenmpt keeps its own copy), for a device (0 PC speaker,
+  // The module file's bytes (libopenmpt keeps its own copy), for a device (0 PC speaker,
   // otherwise the Sound Blaster) at `rate` Hz; repeat 4 loops it endlessly. False when
   // libopenmpt cannot read it.
-  bool Open(const void* data, size_t size, uint8_t device, int rate, uint8_t repeat);
+  bool Open(std::span<const uint8_t> module, uint8_t device, int rate, uint8_t repeat);
   void Close();
   bool IsOpen() const { return tune_ != nullptr; }
   int Rate() const { return rate_; }
@@ -28,9 +29,9 @@ class TuneRendition {
   double LengthSeconds() const;
   // The four channel volumes, 0-255.
   void SetVolumes(const uint8_t volumes[4]);
-  // The next `count` mono samples; silence when closed or past the end of a tune that does
-  // not repeat.
-  void Render(int16_t* out, int count);
+  // The next out.size() mono samples; silence when closed or past the end of a tune that
+  // does not repeat.
+  void Render(std::span<int16_t> out);
 
   // The rates libopenmpt renders at; Open clamps to them.
   static constexpr int kLowestRate = 8000;

@@ -40,11 +40,11 @@ void ShapeForSoundBlaster(int16_t* samples, int count) {
 
 }  // namespace
 
-bool TuneRendition::Open(const void* data, size_t size, uint8_t device, int rate, uint8_t repeat) {
+bool TuneRendition::Open(std::span<const uint8_t> file, uint8_t device, int rate, uint8_t repeat) {
   Close();
   openmpt_module_ext* tune = openmpt_module_ext_create_from_memory(
-      data, size, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-      nullptr, nullptr);
+      file.data(), file.size(), openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+      nullptr, nullptr, nullptr, nullptr);
   if (!tune) return false;
   openmpt_module* module = openmpt_module_ext_get_module(tune);
   openmpt_module_set_repeat_count(module, repeat == kRepeatForever ? -1 : 0);
@@ -89,9 +89,11 @@ void TuneRendition::SetVolumes(const uint8_t volumes[4]) {
   }
 }
 
-void TuneRendition::Render(int16_t* out, int count) {
-  if (count <= 0) return;
-  std::fill(out, out + count, int16_t{0});
+void TuneRendition::Render(std::span<int16_t> samples) {
+  if (samples.empty()) return;
+  int16_t* out = samples.data();
+  const int count = static_cast<int>(samples.size());
+  std::fill(samples.begin(), samples.end(), int16_t{0});
   if (!tune_) return;
   openmpt_module* module = openmpt_module_ext_get_module(tune_);
   // libopenmpt stops a read short where the tune wraps round to its start; a tune that has

@@ -34,8 +34,8 @@ std::vector<int16_t> Render(double seconds) {
   std::vector<int16_t> samples(static_cast<size_t>(seconds * platform::MusicOutputRate()));
   // In small blocks, as a sound card's callback asks.
   for (size_t done = 0; done < samples.size(); done += 441) {
-    int count = static_cast<int>(std::min<size_t>(441, samples.size() - done));
-    platform::RenderMusic(samples.data() + done, count);
+    platform::RenderMusic(
+        std::span(samples).subspan(done, std::min<size_t>(441, samples.size() - done)));
   }
   return samples;
 }
@@ -131,7 +131,7 @@ TEST_F(MusicTest, NoSoundStartsNothingWhateverTheFile) {
     EXPECT_EQ(Start(name, platform::kDeviceNone), platform::kMusicPlaying) << name;
     EXPECT_FALSE(platform::MusicPlaying()) << name;
     std::vector<int16_t> out(4000, 0x5555);
-    platform::RenderMusic(out.data(), static_cast<int>(out.size()));
+    platform::RenderMusic(out);
     EXPECT_TRUE(AllSilent(out)) << name;
   }
   // The kit reads the low byte of the device word.

@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
   std::vector<int16_t> samples(frames);
   // The host asks for small blocks, as a sound card's callback does.
   for (uint32_t done = 0; done < frames; done += 512) {
-    platform::RenderMusic(samples.data() + done,
-                          static_cast<int>(std::min<uint32_t>(512, frames - done)));
+    platform::RenderMusic(std::span(samples).subspan(done, std::min<uint32_t>(512, frames - done)));
   }
   platform::MusicStop();
 

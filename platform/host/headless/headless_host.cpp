@@ -74,7 +74,7 @@ class HeadlessHost : public Host {
       uint64_t from = now_ * kWavRate / 1000, until = to * kWavRate / 1000;
       std::vector<int16_t> samples(until - from);
       if (!samples.empty()) {
-        platform::RenderMusic(samples.data(), static_cast<int>(samples.size()));
+        platform::RenderMusic(samples);
         wav_.Append(samples);
       }
     }

@@ -40,7 +40,7 @@ void FillDevice(void*, Uint8* out, int length) {
   } else if (a.stream) {
     int16_t chunk[kChunkSamples];
     while (SDL_AudioStreamAvailable(a.stream) < length) {
-      platform::RenderMusic(chunk, kChunkSamples);
+      platform::RenderMusic(chunk);
       if (SDL_AudioStreamPut(a.stream, chunk, sizeof chunk) != 0) break;
     }
     filled = SDL_AudioStreamGet(a.stream, out, length);

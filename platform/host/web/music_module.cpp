@@ -24,8 +24,8 @@ EMSCRIPTEN_KEEPALIVE int music_open(const void* data, int size, int device, int 
   const uint8_t volumes[4] = {static_cast<uint8_t>(v1), static_cast<uint8_t>(v2),
                               static_cast<uint8_t>(v3), static_cast<uint8_t>(v4)};
   Tune().SetVolumes(volumes);
-  return Tune().Open(data, static_cast<size_t>(size), static_cast<uint8_t>(device), rate,
-                     static_cast<uint8_t>(repeat))
+  return Tune().Open({static_cast<const uint8_t*>(data), static_cast<size_t>(size)},
+                     static_cast<uint8_t>(device), rate, static_cast<uint8_t>(repeat))
              ? 1
              : 0;
 }
@@ -50,7 +50,7 @@ EMSCRIPTEN_KEEPALIVE int music_playing() {
 
 // The next `count` samples into `out`.
 EMSCRIPTEN_KEEPALIVE void music_render(int16_t* out, int count) {
-  Tune().Render(out, count);
+  if (count > 0) Tune().Render({out, static_cast<size_t>(count)});
 }
 
 }  // extern "C"

@@ -23,9 +23,10 @@ EM_JS(void, page_stop_tune, (), { Module['page'].stopTune(); });
 
 namespace platform {
 
-bool StartPlayer(const void* data, size_t size, uint8_t device, int rate, uint8_t repeat,
+bool StartPlayer(std::span<const uint8_t> module, uint8_t device, int rate, uint8_t repeat,
                  const uint8_t volumes[4]) {
-  return page_start_tune(data, static_cast<int>(size), device, rate, repeat, volumes) != 0;
+  return page_start_tune(module.data(), static_cast<int>(module.size()), device, rate, repeat,
+                         volumes) != 0;
 }
 
 void SetPlayerVolumes(const uint8_t volumes[4]) {
