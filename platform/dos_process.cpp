@@ -1,16 +1,8 @@
 // The DOS process: its program parameters.
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <map>
-#include <set>
+#include <string>
 #include <vector>
 
-#include "platform/change_journal.h"
 #include "platform/dos.h"
-#include "platform/dos_names.h"
 #include "platform/dos_state.h"
 
 namespace platform {
