@@ -47,8 +47,9 @@ Status TraditionalDecrypter::Run(StreamBuffers& s) {
   return headerSeen_ == kHeaderSize ? Status::kDone : Status::kDataEnded;
 }
 
-size_t TraditionalDecrypter::DecryptInPlace(uint8_t* data, size_t size, Status* status) {
-  const uint8_t* at = data;
+size_t TraditionalDecrypter::DecryptInPlace(std::span<uint8_t> data, Status* status) {
+  const size_t size = data.size();
+  const uint8_t* at = data.data();
   size_t left = size;
   if (badPassword_ || !TakeHeader(at, left)) {
     *status = Status::kBadPassword;
@@ -74,7 +75,7 @@ std::span<const uint8_t> DecryptingSource::Next() {
     std::copy_n(pending_.data(), n, buffer_);
     pending_ = pending_.subspan(n);
     Status st;
-    size_t header = decrypter_.DecryptInPlace(buffer_, n, &st);
+    size_t header = decrypter_.DecryptInPlace({buffer_, n}, &st);
     if (st == Status::kBadPassword) {
       bad_ = true;
       return {};

@@ -35,7 +35,7 @@ class TraditionalDecrypter {
   // The same for a caller that holds whole chunks: takes header bytes from the front of
   // `data` (returning how many), and decrypts the rest in place. `status` is kBadPassword
   // once the header is complete and wrong, kNeedInput while it is incomplete, else kDone.
-  size_t DecryptInPlace(uint8_t* data, size_t size, Status* status);
+  size_t DecryptInPlace(std::span<uint8_t> data, Status* status);
 
  private:
   uint8_t NextMask() const {

@@ -94,7 +94,7 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
       size_t skip = 0;
       if (decrypter) {
         Status ds = Status::kDone;
-        skip = decrypter->DecryptInPlace(in.data(), n, &ds);
+        skip = decrypter->DecryptInPlace({in.data(), n}, &ds);
         if (ds == Status::kBadPassword) return fail(Outcome::kBadPassword, "incorrect password");
       }
       s.next_in = in.data() + skip;
