@@ -60,4 +60,23 @@ TEST(Sound, NoSoundIsSilence) {
   EXPECT_EQ(Measure(wav, 0, wav.size()).peak, 0);
 }
 
+// A WAV file that cannot be written whole (a full device takes nothing) is said on standard
+// error, at its opening or at its end, and the run ends as it would have.
+TEST(Sound, AWavFileThatCannotBeWrittenIsSaid) {
+  const struct {
+    const char* path;
+    const char* said;
+  } kCases[] = {
+      {"/dev/full", "zephyr: cannot write /dev/full"},
+      {"/nonexistent/run.wav", "zephyr: cannot write /nonexistent/run.wav"},
+  };
+  for (const auto& c : kCases) {
+    scenario::Options o;
+    o.environment = {std::string("ZEPHYR_WAV=") + c.path};
+    Magazine run("type 1\\n\nwait 300\n", o);
+    EXPECT_EQ(run.exitCode(), 124) << c.path << ": " << run.stderrText();
+    EXPECT_NE(run.stderrText().find(c.said), std::string::npos) << run.stderrText();
+  }
+}
+
 }  // namespace
