@@ -82,9 +82,7 @@ class StdioFront final : public zunzip::FrontIo {
   }
   std::optional<std::string> AskPassword(const std::string& prompt) override {
     std::fflush(stdout);
-    std::string password;
-    if (!host::terminal::ReadPassword(prompt, &password)) return std::nullopt;
-    return password;
+    return host::terminal::ReadPassword(prompt);
   }
   bool Interrupted() override { return host::terminal::Interrupted(); }
   std::function<std::string(std::string_view)> Charset(const std::string& name,

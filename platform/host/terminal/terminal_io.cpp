@@ -28,9 +28,9 @@ bool IsTerminal(StdStream s) {
   return ::isatty(s == StdStream::kIn ? 0 : s == StdStream::kOut ? 1 : 2) == 1;
 }
 
-bool ReadPassword(const std::string& prompt, std::string* password) {
+std::optional<std::string> ReadPassword(const std::string& prompt) {
   int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return std::nullopt;
   (void)!::write(fd, prompt.data(), prompt.size());
   termios old{};
   bool restore = ::tcgetattr(fd, &old) == 0;
@@ -40,7 +40,7 @@ bool ReadPassword(const std::string& prompt, std::string* password) {
     quiet.c_lflag |= ECHONL;
     ::tcsetattr(fd, TCSAFLUSH, &quiet);
   }
-  password->clear();
+  std::string password;
   bool got = false;
   char c;
   for (;;) {
@@ -49,11 +49,12 @@ bool ReadPassword(const std::string& prompt, std::string* password) {
     if (n <= 0) break;
     got = true;
     if (c == '\n' || c == '\r') break;
-    *password += c;
+    password += c;
   }
   if (restore) ::tcsetattr(fd, TCSAFLUSH, &old);
   ::close(fd);
-  return got && !interrupted;
+  if (!got || interrupted) return std::nullopt;
+  return password;
 }
 
 void CatchInterrupts() {

@@ -5,6 +5,7 @@
 #error "platform/host/terminal/terminal_io.h is zhost_terminal's: link zhost_terminal to include it"
 #endif
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,9 @@ namespace host::terminal {
 enum class StdStream { kIn, kOut, kErr };
 bool IsTerminal(StdStream s);
 
-// Writes `prompt` to the terminal and reads a line from it with echo off. False when there is
-// no terminal or the input ended.
-bool ReadPassword(const std::string& prompt, std::string* password);
+// Writes `prompt` to the terminal and reads a line from it with echo off. Nothing when there
+// is no terminal, the input ended or the reading was interrupted.
+std::optional<std::string> ReadPassword(const std::string& prompt);
 
 // From now on Ctrl-C (and a termination request) only raises a flag that Interrupted() reads,
 // so the program can remove what it was writing and end with its own code.
