@@ -59,6 +59,8 @@ void ReadJob(ArchiveJob& job, const Options& o, const extract::zip::ReadOptions&
   // but the archive is not as it was recorded. A self-extractor whose offsets count its code
   // reads as it is, with no warning.
   if (index.directory_damaged) job.code = kExitDamaged;
+  // An archive of no members is whole, but nothing came of it: a warning, as unzip gives.
+  if (index.entries.empty()) job.index.warnings.push_back("the archive is empty");
   if (index.source == ArchiveIndex::Source::kLocalHeaders || !index.warnings.empty())
     Raise(job.code, kExitWarning);
 

@@ -158,6 +158,15 @@ TEST_F(ZunzipCli, CommentOnlyWithZ) {
   EXPECT_EQ(Zunzip(dir_, {"-z", "none.zip"}).out, "Archive:  none.zip\n");
 }
 
+TEST_F(ZunzipCli, AnEmptyArchiveIsAWarning) {
+  Archive("empty.zip", {});
+  for (const char* mode : {"-l", "-t", "-z", "-o"}) {
+    RunResult r = Zunzip(dir_, {mode, "empty.zip"});
+    EXPECT_EQ(r.code, 1) << mode << r.err;
+    EXPECT_NE(r.err.find("warning: the archive is empty"), std::string::npos) << mode << r.err;
+  }
+}
+
 TEST_F(ZunzipCli, QuietLeavesOnlyTheErrors) {
   BuildMember bad = Deflated("BAD.TXT", Text(100, 1));
   bad.plain[0] ^= 1;
