@@ -50,6 +50,7 @@ size_t ParseCentralHeader(const uint8_t* p, size_t left, const ReadOptions& opti
   e.header_offset = info.zip64_offset.value_or(offset);
   e.disk = info.zip64_disk.value_or(disk);
   e.unix_mtime = info.mtime;
+  e.aes = info.aes;
   if (e.made_by_host == 3 && (e.external_attributes >> 16) != 0)
     e.unix_mode = e.external_attributes >> 16;
   DecodedName n = DecodeMemberName(e.raw_name, e.flags, e.made_by_host, true, info.unicode_path,
@@ -83,6 +84,7 @@ void CheckLocalHeader(ArchiveFile& file, Entry& e) {
     e.compressed_size = local->compressed_size;
   e.data_end = e.data_offset + e.compressed_size;
   if (!e.unix_mtime) e.unix_mtime = local->info.mtime;
+  if (!e.aes) e.aes = local->info.aes;
   if (local->method != e.method || (local->flags & 1) != (e.flags & 1)) {
     e.problem = EntryProblem::kLocalMismatch;
   } else if (e.data_end > file.Size() || e.data_end < e.data_offset) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "extract/zip/extra_fields.h"
+
 namespace extract::zip {
 
 // Why a member cannot be read, found before any of its data is decoded.
@@ -20,6 +22,9 @@ enum class EntryProblem : uint8_t {
 };
 
 const char* EntryProblemText(EntryProblem p);
+
+// The method number of AES-encrypted members; the real method is in their AES field.
+inline constexpr uint16_t kAesMethod = 99;
 
 struct Entry {
   std::string raw_name;       // the name's bytes as stored
@@ -46,9 +51,13 @@ struct Entry {
 
   std::optional<int64_t> unix_mtime;  // from an extended timestamp (UT) or NTFS extra field
   std::optional<uint32_t> unix_mode;  // permission bits, for members made on Unix
+  std::optional<AesField> aes;        // the AES field (0x9901), of a method-99 member
   EntryProblem problem = EntryProblem::kNone;
 
-  bool Encrypted() const { return flags & 1; }
+  bool Encrypted() const { return (flags & 1) || method == kAesMethod; }
+  bool AesEncrypted() const { return method == kAesMethod; }
+  // The method the data was compressed with: under AES encryption, the one its field gives.
+  uint16_t DataMethod() const { return AesEncrypted() && aes ? aes->method : method; }
   bool HasDescriptor() const { return flags & 8; }
   bool IsDirectory() const { return !name.empty() && name.back() == '/'; }
 };

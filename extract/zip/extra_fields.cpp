@@ -80,6 +80,10 @@ ExtraInfo ParseExtra(std::string_view extra, bool want_uncompressed, bool want_c
           info.unicode_path = std::string(body.substr(5));
         }
         break;
+      case 0x9901:  // version, vendor "AE", strength, the method under the encryption
+        if (size >= 7 && b[2] == 'A' && b[3] == 'E')
+          info.aes = AesField{Le16(b), b[4], Le16(b + 5)};
+        break;
       default:
         break;
     }

@@ -152,6 +152,7 @@ std::vector<Entry> WalkLocalHeaders(ArchiveFile& file, const ReadOptions& option
     e.header_offset = l->offset;
     e.data_offset = l->data_offset;
     e.unix_mtime = l->info.mtime;
+    e.aes = l->info.aes;
     DecodedName n = DecodeMemberName(e.raw_name, e.flags, 0, false, l->info.unicode_path,
                                      l->info.unicode_path_crc, options.charset);
     e.name = std::move(n.name);

@@ -103,7 +103,7 @@ class DataOutput : public MemberOutput {
 
 const char* Verb(const Entry& e, TaskKind kind) {
   if (kind == TaskKind::kTest) return "testing";
-  switch (e.method) {
+  switch (e.DataMethod()) {
     case 1:
       return "unshrinking";
     case 2:

@@ -7,6 +7,7 @@
 #include "extract/zip/methods.h"
 #include "extract/zip/names.h"
 #include "extract/zunzip/json.h"
+#include "extract/zunzip/member_decode.h"
 #include "extract/zunzip/member_names.h"
 #include "platform/cp437.h"
 
@@ -105,10 +106,11 @@ std::string JsonMemberFields(const ArchiveJob& job, const Entry& e) {
   if (e.name_escaped) s += ",\"raw_name\":\"" + Hex(e.raw_name) + "\"";
   s += Format(",\"size\":%" PRIu64 ",\"compressed_size\":%" PRIu64 ",\"method\":",
               e.uncompressed_size, e.compressed_size) +
-       JsonString(extract::zip::MethodName(e.method)) +
-       Format(",\"method_id\":%u,\"crc32\":\"%08" PRIx32 "\",\"modified\":\"%s\"", e.method, e.crc,
-              DosDateTimeText(e.dos_date, e.dos_time, true).c_str()) +
+       JsonString(extract::zip::MethodName(e.DataMethod())) +
+       Format(",\"method_id\":%u,\"crc32\":\"%08" PRIx32 "\",\"modified\":\"%s\"", e.DataMethod(),
+              e.crc, DosDateTimeText(e.dos_date, e.dos_time, true).c_str()) +
        ",\"encrypted\":" + (e.Encrypted() ? "true" : "false") +
+       (e.Encrypted() ? ",\"encryption\":" + JsonString(EncryptionName(e)) : std::string()) +
        ",\"directory\":" + (e.IsDirectory() ? "true" : "false");
   return s;
 }
@@ -152,7 +154,7 @@ void ListArchive(const ArchiveJob& job, const Options& options, FrontIo& io) {
     const Entry& e = entries[i];
     size += e.uncompressed_size;
     packed += e.compressed_size;
-    std::string method = extract::zip::MethodName(e.method);
+    std::string method = extract::zip::MethodName(e.DataMethod());
     std::string line =
         Format("%10" PRIu64 "  %9" PRIu64 "  %4s  %-10s  %s  %08" PRIx32 "  ", e.uncompressed_size,
                e.compressed_size, Ratio(e.uncompressed_size, e.compressed_size).c_str(),
@@ -161,7 +163,10 @@ void ListArchive(const ArchiveJob& job, const Options& options, FrontIo& io) {
       line += Format("%-5s %3u %04x %9" PRIu64 "  ", HostName(e.made_by_host), e.version_needed,
                      e.flags, e.header_offset);
     line += Printable(e.name);
-    if (e.Encrypted()) line += "  (encrypted)";
+    if (e.AesEncrypted())
+      line += "  (" + EncryptionName(e) + " encrypted)";
+    else if (e.Encrypted())
+      line += "  (encrypted)";
     io.Out(line + "\n");
     if (options.verbose && !e.comment.empty())
       io.Out("            " + CommentText(e.comment) + "\n");

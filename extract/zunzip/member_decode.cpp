@@ -8,6 +8,7 @@
 #include "extract/crc32.h"
 #include "extract/zip/member_decoder.h"
 #include "extract/zip/methods.h"
+#include "extract/zunzip/aes_crypt.h"
 
 namespace zunzip {
 
@@ -15,18 +16,44 @@ using extract::Status;
 using extract::zip::Entry;
 
 bool Decodable(const Entry& e, std::string* why) {
-  if (e.method == 99 || (e.flags & 0x40)) {
-    *why = "unsupported encryption (AES or strong encryption)";
+  if (e.flags & 0x40) {
+    *why = "unsupported encryption (strong encryption)";
     return false;
   }
-  if (!extract::zip::CanDecode(e.method)) {
+  if (e.AesEncrypted()) {
+    if (!e.aes) {
+      *why = "AES encrypted, but without its AES extra field";
+      return false;
+    }
+    if (e.aes->version != 1 && e.aes->version != 2) {
+      *why = "unsupported AES format AE-" + std::to_string(e.aes->version);
+      return false;
+    }
+    if (AesDecrypter::SaltSize(e.aes->strength) == 0) {
+      *why = "unsupported AES key strength " + std::to_string(e.aes->strength);
+      return false;
+    }
+    if (e.aes->method == extract::zip::kAesMethod) {
+      *why = "AES encrypted, its AES field giving method 99 again";
+      return false;
+    }
+  }
+  const uint16_t method = e.DataMethod();
+  if (!extract::zip::CanDecode(method)) {
     // MethodName says "method 77" of a number no one assigned.
-    std::string name = extract::zip::MethodName(e.method);
+    std::string name = extract::zip::MethodName(method);
     *why = name.rfind("method ", 0) == 0 ? "unsupported compression " + name
                                          : "unsupported compression method " + name;
     return false;
   }
   return true;
+}
+
+std::string EncryptionName(const Entry& e) {
+  if (!e.Encrypted()) return "";
+  if (!e.AesEncrypted()) return e.flags & 0x40 ? "strong" : "traditional";
+  if (!e.aes || AesDecrypter::SaltSize(e.aes->strength) == 0) return "AES";
+  return "AES-" + std::to_string(64 + 64 * e.aes->strength);
 }
 
 DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, MemberOutput& out,
@@ -41,7 +68,10 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
     r.outcome = Outcome::kUnsupported;
     return r;
   }
+  uint64_t at = e.data_offset, left = e.compressed_size;
   std::optional<extract::TraditionalDecrypter> decrypter;
+  std::unique_ptr<AesDecrypter> aes;
+  uint64_t auth_at = 0;  // where an AES member's authentication code is
   if (e.Encrypted()) {
     if (!options.password) {
       r.outcome = Outcome::kNoPassword;
@@ -49,20 +79,61 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
       return r;
     }
     const std::string& p = *options.password;
-    decrypter.emplace(std::span(reinterpret_cast<const uint8_t*>(p.data()), p.size()),
-                      extract::TraditionalDecrypter::CheckByte(e.flags, e.crc, e.dos_time));
+    std::span password(reinterpret_cast<const uint8_t*>(p.data()), p.size());
+    if (e.AesEncrypted()) {
+      const size_t salt = AesDecrypter::SaltSize(e.aes->strength);
+      uint8_t head[16 + AesDecrypter::kVerifierSize];
+      const size_t head_size = salt + AesDecrypter::kVerifierSize;
+      if (left < head_size + AesDecrypter::kAuthSize ||
+          file.ReadAt(at, {head, head_size}) != head_size) {
+        r.outcome = Outcome::kDamaged;
+        r.detail = "too short for its AES salt, password verifier and authentication code";
+        return r;
+      }
+      aes = std::make_unique<AesDecrypter>(password, e.aes->strength, std::span(head, salt));
+      if (!aes->Ready()) {
+        r.outcome = Outcome::kUnsupported;
+        r.detail = "the AES keys cannot be set up (libcrypto failed)";
+        return r;
+      }
+      if (!aes->VerifierMatches({head + salt, AesDecrypter::kVerifierSize})) {
+        r.outcome = Outcome::kBadPassword;
+        r.detail = "incorrect password";
+        return r;
+      }
+      at += head_size;
+      left -= head_size + AesDecrypter::kAuthSize;
+      auth_at = at + left;
+    } else {
+      decrypter.emplace(password,
+                        extract::TraditionalDecrypter::CheckByte(e.flags, e.crc, e.dos_time));
+    }
   }
+  const uint16_t method = e.DataMethod();
   std::unique_ptr<extract::zip::MemberDecoder> decoder =
-      extract::zip::MakeDecoder(e.method, e.flags, e.uncompressed_size);
+      extract::zip::MakeDecoder(method, e.flags, e.uncompressed_size);
   if (!decoder) {
     r.outcome = Outcome::kUnsupported;
-    r.detail = "cannot decode " + extract::zip::MethodName(e.method) + " here";
+    r.detail = "cannot decode " + extract::zip::MethodName(method) + " here";
     return r;
   }
   std::vector<uint8_t> in(1 << 17), buffer(1 << 17);
   extract::StreamBuffers s;
-  uint64_t at = e.data_offset, left = e.compressed_size;
   uint32_t crc = 0xFFFFFFFF;
+  // An AES member's code covers all of its encrypted data, read by the decoder or not.
+  auto authentic = [&]() {
+    while (left > 0) {
+      size_t n =
+          file.ReadAt(at, {in.data(), static_cast<size_t>(std::min<uint64_t>(left, in.size()))});
+      if (n == 0 || !aes->Authenticate({in.data(), n})) return false;
+      at += n;
+      left -= n;
+    }
+    uint8_t code[AesDecrypter::kAuthSize];
+    return file.ReadAt(auth_at, code) == sizeof code && aes->Authentic(code);
+  };
+  const char* const kNotAuthentic =
+      "the AES authentication code does not match: the data is damaged (or the password wrong)";
   auto fail = [&](Outcome o, std::string why) {
     r.outcome = o;
     r.detail = std::move(why);
@@ -92,6 +163,8 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
       at += n;
       left -= n;
       size_t skip = 0;
+      if (aes && !aes->Decrypt({in.data(), n}))
+        return fail(Outcome::kUnsupported, "AES decryption failed (libcrypto)");
       if (decrypter) {
         Status ds = Status::kDone;
         skip = decrypter->DecryptInPlace({in.data(), n}, &ds);
@@ -104,6 +177,8 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
       continue;
     }
     if (st != Status::kDone) {
+      // Damage to AES-encrypted data is told by its authentication code, where it fails.
+      if (aes && !authentic()) return fail(Outcome::kDamaged, kNotAuthentic);
       // A wrong password passes the check byte once in 256 times; its data then fails here.
       if (decrypter)
         return fail(Outcome::kBadPassword,
@@ -114,13 +189,20 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
   }
   r.size = s.total_out;
   r.crc = ~crc;
-  if (r.size != e.uncompressed_size) {
+  if (aes && !authentic()) {
+    r.outcome = Outcome::kDamaged;
+    r.detail = kNotAuthentic;
+  } else if (r.size != e.uncompressed_size) {
     r.outcome = Outcome::kDamaged;
     r.detail = "decodes to " + std::to_string(r.size) + " bytes, not the " +
                std::to_string(e.uncompressed_size) + " the archive gives";
+  } else if (aes && e.aes->version == 2) {
+    // AE-2 stores no CRC (0): the authentication code stands for it.
   } else if (r.crc != e.crc) {
-    r.outcome = e.Encrypted() ? Outcome::kBadPassword : Outcome::kCrcMismatch;
-    r.detail = std::string(e.Encrypted() ? "incorrect password or damaged data: " : "") + "CRC " +
+    // Past an AES member's verifier and authentication code, a wrong CRC is not the password.
+    const bool password = decrypter.has_value();
+    r.outcome = password ? Outcome::kBadPassword : Outcome::kCrcMismatch;
+    r.detail = std::string(password ? "incorrect password or damaged data: " : "") + "CRC " +
                extract::FormatHex32(r.crc) + ", the archive gives " + extract::FormatHex32(e.crc);
   }
   return r;

@@ -47,6 +47,9 @@ struct DecodeOptions {
 
 // Whether zunzip decodes the member's method (and encryption).
 bool Decodable(const extract::zip::Entry& e, std::string* why);
+// The member's encryption for a listing: "" (none), "traditional", "AES-128", "AES-192",
+// "AES-256", "AES" (of a strength not known), "strong".
+std::string EncryptionName(const extract::zip::Entry& e);
 
 DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const extract::zip::Entry& e,
                           MemberOutput& out, const DecodeOptions& options);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <tuple>
 
 #include "cli_support.h"
 #include "tools/zpack/implode.h"
@@ -316,6 +317,207 @@ TEST_F(ZunzipCli, TraditionalEncryptionRightWrongAndNoPassword) {
     if (!c.secret_written) {
       EXPECT_NE(r.err.find("secret.txt"), std::string::npos) << r.err;
     }
+  }
+}
+
+// 7zz's AES members, AES-128 and AES-256, stored and deflated: decrypted and decoded byte for
+// byte with the right password; a wrong one writes nothing (82), none skips them (1).
+TEST_F(ZunzipCli, AesEncryptionBy7zzRightWrongAndNoPassword) {
+  if (!Have("7zz")) GTEST_SKIP() << "needs 7zz";
+  const Bytes text = Text(70000, 21), bin = Binary(50000, 22);
+  Write(Path("t.txt"), text);
+  Write(Path("b.bin"), bin);
+  struct Made {
+    std::string archive, encryption, method;
+  };
+  std::vector<Made> made;
+  for (int bits : {128, 256}) {
+    for (const char* method : {"Copy", "Deflate"}) {
+      std::string name = "aes" + std::to_string(bits) + method + ".zip";
+      ASSERT_TRUE(Shell(dir_, "7zz a -tzip -mem=AES" + std::to_string(bits) + " -mm=" + method +
+                                  " -p'open sesame' " + name + " t.txt b.bin >/dev/null"));
+      made.push_back(
+          {name, "AES-" + std::to_string(bits), method[0] == 'C' ? "stored" : "deflate"});
+    }
+  }
+  std::filesystem::remove(Path("t.txt"));
+  std::filesystem::remove(Path("b.bin"));
+  for (const Made& m : made) {
+    bool ok = false;
+    std::vector<JsonObject> list =
+        ParseJsonLines(Zunzip(dir_, {"-l", "--json", m.archive}).out, &ok);
+    ASSERT_TRUE(ok) << m.archive;
+    ASSERT_EQ(list.size(), 3u) << m.archive;
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_TRUE(list[i].booleans["encrypted"]) << m.archive;
+      EXPECT_EQ(list[i].strings["encryption"], m.encryption) << m.archive;
+      if (list[i].strings["name"] == "t.txt") {
+        EXPECT_EQ(list[i].strings["method"], m.method) << m.archive;
+      }
+    }
+    std::string verbose = Zunzip(dir_, {"-lv", m.archive}).out;
+    EXPECT_NE(verbose.find("t.txt  (" + m.encryption + " encrypted)"), std::string::npos)
+        << verbose;
+    EXPECT_NE(verbose.find(m.method), std::string::npos) << verbose;
+
+    struct Case {
+      std::vector<std::string> args;
+      int code;
+      bool written;
+      std::string message;
+    };
+    for (const Case& c : {Case{{"-P", "open sesame"}, 0, true, ""},
+                          Case{{"-P", "open sesamE"}, 82, false, "incorrect password"},
+                          Case{{}, 1, false, "no password"}}) {
+      std::filesystem::remove_all(Path("out"));
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"-d", "out", m.archive});
+      RunResult r = Zunzip(dir_, args);
+      std::string label = m.archive + " " + ::testing::PrintToString(c.args);
+      EXPECT_EQ(r.code, c.code) << label << r.err;
+      EXPECT_EQ(Exists(Path("out/t.txt")), c.written) << label;
+      EXPECT_EQ(Exists(Path("out/b.bin")), c.written) << label;
+      if (c.written) {
+        EXPECT_EQ(Read(Path("out/t.txt")), S(text)) << label;
+        EXPECT_EQ(Read(Path("out/b.bin")), S(bin)) << label;
+      } else {
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << label << r.err;
+      }
+    }
+    RunResult t = Zunzip(dir_, {"-t", "-P", "open sesame", m.archive});
+    EXPECT_EQ(t.code, 0) << m.archive << t.out << t.err;
+  }
+}
+
+// Where a member's data starts in an archive's bytes (after its local header), and its
+// compressed size there.
+size_t LocalDataOf(const std::string& zip, const std::string& name, size_t* size) {
+  auto le = [&](size_t i, size_t bytes) {
+    size_t v = 0;
+    for (size_t k = 0; k < bytes; ++k)
+      v |= static_cast<size_t>(static_cast<uint8_t>(zip[i + k])) << (8 * k);
+    return v;
+  };
+  for (size_t at = zip.find("PK\x03\x04"); at != std::string::npos && at + 30 <= zip.size();
+       at = zip.find("PK\x03\x04", at + 1)) {
+    size_t n = le(at + 26, 2), e = le(at + 28, 2);
+    *size = le(at + 18, 4);
+    if (zip.compare(at + 30, n, name) == 0) return at + 30 + n + e;
+  }
+  return std::string::npos;
+}
+
+// What the authentication code and the CRC catch: a flipped bit anywhere in the encrypted data
+// or the code is damage (2) and the member is not written, its neighbour is. AE-1 members (the
+// CRC kept beside the code) have their CRC checked; AE-2's stored 0 is not one.
+TEST_F(ZunzipCli, AesDamageAndTheCrcOfAe1) {
+  if (!Have("7zz")) GTEST_SKIP() << "needs 7zz";
+  const Bytes text = Text(40000, 23);
+  Write(Path("t.txt"), text);
+  Write(Path("n.txt"), std::string("neighbour"));
+  for (const char* method : {"Copy", "Deflate"})
+    ASSERT_TRUE(Shell(dir_, std::string("7zz a -tzip -mem=AES256 -mm=") + method + " -ppw " +
+                                method + ".zip t.txt n.txt >/dev/null"));
+  std::filesystem::remove(Path("t.txt"));
+  std::filesystem::remove(Path("n.txt"));
+  const uint32_t crc = zip_test::Crc(text);
+  // t.txt as AE-1: the version in its AES fields 1, its CRC in both headers `crc_xor` from
+  // the right one.
+  const std::string field = std::string("\x01\x99\x07\x00\x02\x00", 6) + "AE";
+  auto ae1 = [&](std::string zip, uint32_t crc_xor) {
+    for (const auto& [signature, crc_at, header] :
+         {std::tuple<std::string, size_t, size_t>{"PK\x03\x04", 14, 30}, {"PK\x01\x02", 16, 46}}) {
+      for (size_t at = zip.find(signature); at != std::string::npos;
+           at = zip.find(signature, at + 1)) {
+        if (zip.compare(at + header, 5, "t.txt") != 0) continue;
+        for (size_t i = 0; i < 4; ++i)
+          zip[at + crc_at + i] = static_cast<char>((crc ^ crc_xor) >> (8 * i));
+        size_t f = zip.find(field, at + header);  // its extra field follows its name
+        if (f != std::string::npos) zip[f + 4] = 1;
+      }
+    }
+    return zip;
+  };
+  struct Case {
+    std::string what;
+    std::string archive;  // bytes
+    int code;
+    std::string message;
+  };
+  std::vector<Case> cases;
+  for (const char* method : {"Copy", "Deflate"}) {
+    std::string zip = Read(Path(std::string(method) + ".zip"));
+    size_t size = 0, data = LocalDataOf(zip, "t.txt", &size);
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_GT(size, 16u + 2 + 3000 + 10);
+    ASSERT_LE(data + size, zip.size());
+    std::string flipped = zip, code = zip;
+    flipped[data + 16 + 2 + 3000] ^= 0x10;  // past the salt and the verifier
+    code[data + size - 1] ^= 1;             // the last byte of its authentication code
+    cases.push_back({std::string(method) + " data flipped", flipped, 2, "authentication code"});
+    cases.push_back({std::string(method) + " code flipped", code, 2, "authentication code"});
+    cases.push_back({std::string(method) + " AE-1", ae1(zip, 0), 0, ""});
+    cases.push_back({std::string(method) + " AE-1 wrong CRC", ae1(zip, 1), 2, "CRC"});
+  }
+  for (const Case& c : cases) {
+    Write(Path("c.zip"), c.archive);
+    std::filesystem::remove_all(Path("out"));
+    RunResult r = Zunzip(dir_, {"-P", "pw", "-d", "out", "c.zip"});
+    EXPECT_EQ(r.code, c.code) << c.what << r.err;
+    EXPECT_EQ(Read(Path("out/n.txt")), "neighbour") << c.what;
+    EXPECT_EQ(Exists(Path("out/t.txt")), c.code == 0) << c.what;
+    if (c.code == 0) {
+      EXPECT_EQ(Read(Path("out/t.txt")), S(text)) << c.what;
+    } else {
+      EXPECT_NE(r.err.find("t.txt: not written: "), std::string::npos) << c.what << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << r.err;
+    }
+  }
+}
+
+// AES fields and data that cannot be: refused before any key is made, or as damage.
+TEST_F(ZunzipCli, HostileAesMembers) {
+  auto field = [](uint16_t version, uint8_t strength, uint16_t method) {
+    Bytes body;
+    zip_test::Put16(body, version);
+    body.push_back('A');
+    body.push_back('E');
+    body.push_back(strength);
+    zip_test::Put16(body, method);
+    return zip_test::Extra(0x9901, body);
+  };
+  struct Case {
+    std::string what;
+    Bytes extra;
+    size_t data_size;
+    int code;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"strength 4", field(2, 4, 0), 40, 81, "AES key strength 4"},
+           Case{"strength 0", field(2, 0, 8), 40, 81, "AES key strength 0"},
+           Case{"format AE-3", field(3, 1, 0), 40, 81, "AES format AE-3"},
+           Case{"no AES field", {}, 40, 81, "without its AES extra field"},
+           Case{"a cut AES field", zip_test::Extra(0x9901, {2, 0, 'A', 'E'}), 40, 81,
+                "without its AES extra field"},
+           Case{"AES under AES", field(2, 3, 99), 40, 81, "method 99 again"},
+           Case{"an undecoded method under AES", field(2, 1, 98), 40, 81, "PPMd"},
+           Case{"zero-length data", field(2, 1, 0), 0, 2, "too short"},
+           Case{"a cut salt", field(2, 3, 0), 9, 2, "too short"},
+           Case{"no room for the code", field(2, 1, 0), 8 + 2 + 9, 2, "too short"},
+       }) {
+    BuildMember m = Stored("m.txt", ToBytes("abc"));
+    m.method = 99;
+    m.flags = 1;
+    m.data = Bytes(c.data_size, 0x5A);
+    m.local_extra = m.central_extra = c.extra;
+    Archive("h.zip", {m, Stored("ok.txt", ToBytes("fine"))});
+    std::filesystem::remove_all(Path("out"));
+    RunResult r = Zunzip(dir_, {"-P", "pw", "-d", "out", "h.zip"});
+    EXPECT_EQ(r.code, c.code) << c.what << r.err;
+    EXPECT_FALSE(Exists(Path("out/m.txt"))) << c.what;
+    EXPECT_EQ(Read(Path("out/ok.txt")), "fine") << c.what;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << r.err;
   }
 }
 
