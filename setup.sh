@@ -15,7 +15,7 @@ packages=(
   console-setup-linux unifont
   xvfb xauth x11-apps imagemagick libgl1-mesa-dri
   unzip sox clang libclang-rt-14-dev clang-format hyperfine
-  libbz2-dev liblzma-dev libzstd-dev zip 7zip python3
+  libbz2-dev liblzma-dev libzstd-dev libarchive-dev zip 7zip python3
   libflac-dev libvorbis-dev libssl-dev chromium
   emscripten node-acorn dpkg-dev
 )

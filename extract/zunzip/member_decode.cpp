@@ -1,6 +1,7 @@
 #include "extract/zunzip/member_decode.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,11 +10,37 @@
 #include "extract/zip/member_decoder.h"
 #include "extract/zip/methods.h"
 #include "extract/zunzip/aes_crypt.h"
+#include "extract/zunzip/ppmd_member.h"
 
 namespace zunzip {
 
 using extract::Status;
 using extract::zip::Entry;
+
+namespace {
+
+// PPMd goes through libarchive, which pulls its input and pushes its output: these hand it the
+// member's data and take what it decodes, by the same steps as for the other methods.
+class PulledInput : public extract::ByteSource {
+ public:
+  explicit PulledInput(std::function<std::span<const uint8_t>()> next) : next_(std::move(next)) {}
+  std::span<const uint8_t> Next() override { return next_(); }
+
+ private:
+  std::function<std::span<const uint8_t>()> next_;
+};
+
+class PushedOutput : public extract::ByteSink {
+ public:
+  explicit PushedOutput(std::function<bool(std::span<const uint8_t>)> write)
+      : write_(std::move(write)) {}
+  bool Write(std::span<const uint8_t> bytes) override { return write_(bytes); }
+
+ private:
+  std::function<bool(std::span<const uint8_t>)> write_;
+};
+
+}  // namespace
 
 bool Decodable(const Entry& e, std::string* why) {
   if (e.flags & 0x40) {
@@ -39,7 +66,7 @@ bool Decodable(const Entry& e, std::string* why) {
     }
   }
   const uint16_t method = e.DataMethod();
-  if (!extract::zip::CanDecode(method)) {
+  if (method != kPpmdMethod && !extract::zip::CanDecode(method)) {
     // MethodName says "method 77" of a number no one assigned.
     std::string name = extract::zip::MethodName(method);
     *why = name.rfind("method ", 0) == 0 ? "unsupported compression " + name
@@ -110,16 +137,18 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
     }
   }
   const uint16_t method = e.DataMethod();
-  std::unique_ptr<extract::zip::MemberDecoder> decoder =
-      extract::zip::MakeDecoder(method, e.flags, e.uncompressed_size);
-  if (!decoder) {
-    r.outcome = Outcome::kUnsupported;
-    r.detail = "cannot decode " + extract::zip::MethodName(method) + " here";
-    return r;
+  std::unique_ptr<extract::zip::MemberDecoder> decoder;
+  if (method != kPpmdMethod) {
+    decoder = extract::zip::MakeDecoder(method, e.flags, e.uncompressed_size);
+    if (!decoder) {
+      r.outcome = Outcome::kUnsupported;
+      r.detail = "cannot decode " + extract::zip::MethodName(method) + " here";
+      return r;
+    }
   }
   std::vector<uint8_t> in(1 << 17), buffer(1 << 17);
-  extract::StreamBuffers s;
   uint32_t crc = 0xFFFFFFFF;
+  uint64_t total = 0;  // bytes decoded
   // An AES member's code covers all of its encrypted data, read by the decoder or not.
   auto authentic = [&]() {
     while (left > 0) {
@@ -138,56 +167,105 @@ DecodeResult DecodeMember(extract::zip::ArchiveFile& file, const Entry& e, Membe
     r.outcome = o;
     r.detail = std::move(why);
     r.crc = ~crc;
-    r.size = s.total_out;
+    r.size = total;
     return r;
   };
-  for (;;) {
-    s.next_out = buffer.data();
-    s.avail_out = buffer.size();
-    Status st = decoder->Run(s);
-    size_t produced = buffer.size() - s.avail_out;
-    if (produced) {
-      // Whatever the method, nothing is written past the size the archive declares.
-      if (s.total_out > e.uncompressed_size)
-        return fail(Outcome::kDamaged, "decodes past the " + std::to_string(e.uncompressed_size) +
-                                           " bytes the archive gives");
-      crc = extract::Crc32UpdateBlock(crc, {buffer.data(), produced});
-      if (!out.Write({buffer.data(), produced})) return fail(Outcome::kWriteFailed, "write failed");
-    }
-    if (st == Status::kNeedOutput || st == Status::kNotice) continue;
-    if (st == Status::kNeedInput) {
-      if (options.interrupted && options.interrupted())
-        return fail(Outcome::kInterrupted, "interrupted");
+  // Why reading or writing stopped, where it did.
+  Outcome stop = Outcome::kOk;
+  std::string stop_why;
+  auto stopped = [&](Outcome o, std::string why) {
+    stop = o;
+    stop_why = std::move(why);
+  };
+  // The next chunk of the member's compressed data, decrypted; empty where the data ends or
+  // where reading stopped.
+  auto next_input = [&]() -> std::span<const uint8_t> {
+    for (;;) {
+      if (options.interrupted && options.interrupted()) {
+        stopped(Outcome::kInterrupted, "interrupted");
+        return {};
+      }
       size_t n =
           file.ReadAt(at, {in.data(), static_cast<size_t>(std::min<uint64_t>(left, in.size()))});
       at += n;
       left -= n;
       size_t skip = 0;
-      if (aes && !aes->Decrypt({in.data(), n}))
-        return fail(Outcome::kUnsupported, "AES decryption failed (libcrypto)");
+      if (aes && !aes->Decrypt({in.data(), n})) {
+        stopped(Outcome::kUnsupported, "AES decryption failed (libcrypto)");
+        return {};
+      }
       if (decrypter) {
         Status ds = Status::kDone;
         skip = decrypter->DecryptInPlace({in.data(), n}, &ds);
-        if (ds == Status::kBadPassword) return fail(Outcome::kBadPassword, "incorrect password");
+        if (ds == Status::kBadPassword) {
+          stopped(Outcome::kBadPassword, "incorrect password");
+          return {};
+        }
       }
-      s.next_in = in.data() + skip;
-      s.avail_in = n - skip;
-      s.final_in = left == 0 || n == 0;
       if (options.progress) options.progress(e.compressed_size - left, e.compressed_size);
-      continue;
+      if (n > skip || n == 0 || left == 0) return {in.data() + skip, n - skip};
     }
-    if (st != Status::kDone) {
-      // Damage to AES-encrypted data is told by its authentication code, where it fails.
-      if (aes && !authentic()) return fail(Outcome::kDamaged, kNotAuthentic);
-      // A wrong password passes the check byte once in 256 times; its data then fails here.
-      if (decrypter)
-        return fail(Outcome::kBadPassword,
-                    std::string("incorrect password or damaged data: ") + extract::StatusText(st));
-      return fail(Outcome::kDamaged, extract::StatusText(st));
+  };
+  // Whatever the method, nothing is written past the size the archive declares.
+  auto write_output = [&](std::span<const uint8_t> bytes) {
+    total += bytes.size();
+    if (total > e.uncompressed_size) {
+      stopped(Outcome::kDamaged, "decodes past the " + std::to_string(e.uncompressed_size) +
+                                     " bytes the archive gives");
+      return false;
     }
-    break;
+    crc = extract::Crc32UpdateBlock(crc, bytes);
+    if (!out.Write(bytes)) {
+      stopped(Outcome::kWriteFailed, "write failed");
+      return false;
+    }
+    return true;
+  };
+  // How a decoder's failure is told.
+  auto failed = [&](std::string what) {
+    // Damage to AES-encrypted data is told by its authentication code, where it fails.
+    if (aes && !authentic()) return fail(Outcome::kDamaged, kNotAuthentic);
+    // A wrong password passes the check byte once in 256 times; its data then fails here.
+    if (decrypter)
+      return fail(Outcome::kBadPassword, "incorrect password or damaged data: " + what);
+    return fail(Outcome::kDamaged, std::move(what));
+  };
+  if (method == kPpmdMethod) {
+    // The decoder is told the size of the compressed data alone, without the 12 bytes that
+    // traditional encryption puts before it.
+    uint64_t size = left;
+    if (decrypter)
+      size = size > extract::TraditionalDecrypter::kHeaderSize
+                 ? size - extract::TraditionalDecrypter::kHeaderSize
+                 : 0;
+    PulledInput source(next_input);
+    PushedOutput sink(write_output);
+    std::string message;
+    Status st = DecodePpmd(size, e.uncompressed_size, source, sink, &message);
+    if (stop != Outcome::kOk) return fail(stop, stop_why);
+    if (st != Status::kDone) return failed(message);
+  } else {
+    extract::StreamBuffers s;
+    for (;;) {
+      s.next_out = buffer.data();
+      s.avail_out = buffer.size();
+      Status st = decoder->Run(s);
+      size_t produced = buffer.size() - s.avail_out;
+      if (produced && !write_output({buffer.data(), produced})) return fail(stop, stop_why);
+      if (st == Status::kNeedOutput || st == Status::kNotice) continue;
+      if (st == Status::kNeedInput) {
+        std::span<const uint8_t> chunk = next_input();
+        if (stop != Outcome::kOk) return fail(stop, stop_why);
+        s.next_in = chunk.data();
+        s.avail_in = chunk.size();
+        s.final_in = left == 0 || chunk.empty();
+        continue;
+      }
+      if (st != Status::kDone) return failed(extract::StatusText(st));
+      break;
+    }
   }
-  r.size = s.total_out;
+  r.size = total;
   r.crc = ~crc;
   if (aes && !authentic()) {
     r.outcome = Outcome::kDamaged;

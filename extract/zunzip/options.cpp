@@ -9,8 +9,8 @@ const char* const kUsage =
     "       zunzip ARCHIVE DIR [MASK...]      (DIR an existing directory)\n"
     "\n"
     "Unpacks the members of ZIP archives: every method of the PKZIP family from shrink\n"
-    "and reduce to deflate, bzip2, LZMA, xz and zstd, traditional and AES encryption,\n"
-    "zip64, self-extractors, and archives whose central directory is missing.\n"
+    "and reduce to deflate, bzip2, LZMA, xz, zstd and PPMd, traditional and AES\n"
+    "encryption, zip64, self-extractors, and archives whose central directory is missing.\n"
     "\n"
     "  ARCHIVE          an archive; a quoted wildcard ('*.zip') selects several\n"
     "  MASK             members to take: * and ? (across folders), any case; default all\n"
@@ -45,9 +45,9 @@ const char* const kUsage =
 const char* const kVersion =
     "zunzip " ZEPHYR_VERSION
     " (Zephyr)\n"
-    "Methods: stored, shrink, reduce 1-4, implode, deflate, deflate64, bzip2, LZMA, xz, zstd;\n"
-    "traditional PKWARE encryption; AES encryption (AE-1, AE-2; 128, 192, 256 bits);\n"
-    "zip64.\n";
+    "Methods: stored, shrink, reduce 1-4, implode, deflate, deflate64, bzip2, LZMA, xz, zstd,\n"
+    "PPMd (through libarchive); traditional PKWARE encryption; AES encryption (AE-1, AE-2;\n"
+    "128, 192, 256 bits); zip64.\n";
 
 namespace {
 

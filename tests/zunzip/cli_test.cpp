@@ -501,7 +501,7 @@ TEST_F(ZunzipCli, HostileAesMembers) {
            Case{"a cut AES field", zip_test::Extra(0x9901, {2, 0, 'A', 'E'}), 40, 81,
                 "without its AES extra field"},
            Case{"AES under AES", field(2, 3, 99), 40, 81, "method 99 again"},
-           Case{"an undecoded method under AES", field(2, 1, 98), 40, 81, "PPMd"},
+           Case{"an undecoded method under AES", field(2, 1, 97), 40, 81, "WavPack"},
            Case{"zero-length data", field(2, 1, 0), 0, 2, "too short"},
            Case{"a cut salt", field(2, 3, 0), 9, 2, "too short"},
            Case{"no room for the code", field(2, 1, 0), 8 + 2 + 9, 2, "too short"},
@@ -554,11 +554,11 @@ TEST_F(ZunzipCli, JsonLinesForListAndTest) {
 // --- exit codes -----------------------------------------------------------------------------
 
 TEST_F(ZunzipCli, ExitCodes) {
-  BuildMember ppmd = Stored("P.TXT", ToBytes("ppmd data"));
-  ppmd.method = 98;
+  BuildMember wavpack = Stored("P.WAV", ToBytes("wavpack data"));
+  wavpack.method = 97;
   BuildMember sizes = Stored("S.TXT", ToBytes("12345"));
   sizes.stored_size = 9;  // a stored member whose sizes differ
-  Archive("ppmd.zip", {ppmd});
+  Archive("wavpack.zip", {wavpack});
   Archive("sizes.zip", {sizes});
   Archive("ok.zip", {Stored("OK.TXT", ToBytes("ok"))});
   BuildOptions disk;
@@ -581,7 +581,7 @@ TEST_F(ZunzipCli, ExitCodes) {
       {{"-Z", "ok.zip"}, 10, "unknown option"},
       {{}, 10, "no archive"},
       {{"ok.zip", "nope"}, 11, "nothing matches nope"},
-      {{"ppmd.zip"}, 81, "PPMd"},
+      {{"wavpack.zip"}, 81, "WavPack"},
       {{"sizes.zip"}, 2, "sizes differ"},
       {{"span.zip"}, 3, "multi-disk"},
       {{"--jobs", "0", "ok.zip"}, 10, "--jobs"},
@@ -885,13 +885,13 @@ TEST_F(ZunzipCli, OtherEncodersLegacyMembers) {
   EXPECT_EQ(zip_test::Crc(ToBytes(Read(Path("out/TESTDAT3.TXT")))), 0xC065E9C4u);
 }
 
-TEST_F(ZunzipCli, EveryMethodThatIsNotPpmd) {
+TEST_F(ZunzipCli, EveryMethod) {
   Bytes text = Text(60000, 16), bin = Binary(40000, 17);
   std::vector<std::pair<std::string, std::string>> made;  // what, archive
   if (Have("7zz")) {
     Write(Path("t.txt"), text);
     Write(Path("b.bin"), bin);
-    for (const char* m : {"Deflate", "Deflate64", "BZip2", "LZMA", "XZ", "Copy"}) {
+    for (const char* m : {"Deflate", "Deflate64", "BZip2", "LZMA", "XZ", "PPMd", "Copy"}) {
       std::string name = std::string("7") + m + ".zip";
       ASSERT_TRUE(Shell(dir_, "7zz a -tzip -mm=" + std::string(m) + " " + name + " t.txt b.bin"));
       made.push_back({m, name});
@@ -934,6 +934,120 @@ TEST_F(ZunzipCli, EveryMethodThatIsNotPpmd) {
     EXPECT_EQ(r.code, 0) << what << r.err;
     EXPECT_EQ(Read(Path("out/t.txt")), S(text)) << what;
     EXPECT_EQ(Read(Path("out/b.bin")), S(bin)) << what;
+  }
+}
+
+// The compressed data of an archive's first member, where its local header puts it.
+Bytes FirstMemberData(const std::string& archive) {
+  std::string z = Read(archive);
+  auto u16 = [&z](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(z[at]) | static_cast<uint8_t>(z[at + 1]) << 8);
+  };
+  size_t size = u16(18) | u16(20) << 16, at = 30 + u16(26) + u16(28);
+  return Bytes(z.begin() + static_cast<std::ptrdiff_t>(at),
+               z.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+
+TEST_F(ZunzipCli, PpmdMembersAsSevenZipWritesThemPlainAndEncryptedBothWays) {
+  if (!Have("7zz")) GTEST_SKIP() << "no 7zz";
+  struct Member {
+    const char* name;
+    Bytes plain;
+  };
+  const std::vector<Member> members = {{"small.txt", Text(700, 3)},
+                                       {"t.txt", Text(60000, 16)},
+                                       {"b.bin", Binary(40000, 17)},
+                                       {"big.txt", Text(3 << 20, 5)},
+                                       {"big.bin", Binary(2 << 20, 6)}};
+  std::string names;
+  for (const Member& m : members) {
+    Write(Path(m.name), m.plain);
+    names += std::string(" ") + m.name;
+  }
+  ASSERT_TRUE(Shell(dir_, "7zz a -tzip -mm=PPMd p.zip" + names + " >/dev/null"));
+  for (const char* crypt : {"ZipCrypto pe.zip", "AES256 pa.zip"})
+    ASSERT_TRUE(Shell(
+        dir_, std::string("7zz a -tzip -mm=PPMd -psecret -mem=") + crypt + names + " >/dev/null"));
+  for (const Member& m : members) std::filesystem::remove(Path(m.name));
+  // 7zz stores what PPMd would not shrink: each of these must really be PPMd.
+  bool ok = false;
+  std::vector<JsonObject> list = ParseJsonLines(Zunzip(dir_, {"-l", "--json", "p.zip"}).out, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(list.size(), members.size() + 1);
+  for (size_t i = 0; i < members.size(); ++i)
+    EXPECT_EQ(list[i].strings["method"], "PPMd") << list[i].strings["name"];
+  struct Case {
+    const char* archive;
+    std::vector<std::string> password;
+    int code;
+  };
+  for (const Case& c : {Case{"p.zip", {}, 0}, Case{"pe.zip", {"-P", "secret"}, 0},
+                        Case{"pe.zip", {"-P", "wrong"}, 82}, Case{"pa.zip", {"-P", "secret"}, 0},
+                        Case{"pa.zip", {"-P", "wrong"}, 82}}) {
+    std::string label = std::string(c.archive) + " " + ::testing::PrintToString(c.password);
+    std::vector<std::string> test = c.password, unpack = c.password;
+    test.insert(test.end(), {"-t", c.archive});
+    unpack.insert(unpack.end(), {"-d", "out", c.archive});
+    std::filesystem::remove_all(Path("out"));
+    RunResult t = Zunzip(dir_, test);
+    EXPECT_EQ(t.code, c.code) << label << t.err;
+    RunResult x = Zunzip(dir_, unpack);
+    EXPECT_EQ(x.code, c.code) << label << x.err;
+    if (c.code != 0) {
+      EXPECT_TRUE(Tree(Path("out")).empty()) << label;
+      continue;
+    }
+    for (const Member& m : members) EXPECT_EQ(Read(Path("out/") + m.name), S(m.plain)) << m.name;
+    std::filesystem::remove_all(Path("sevn"));
+    ASSERT_TRUE(Shell(dir_, std::string("7zz x -osevn -psecret ") + c.archive + " >/dev/null"));
+    EXPECT_EQ(Tree(Path("out")), Tree(Path("sevn"))) << label;
+    std::filesystem::remove_all(Path("sevn"));
+  }
+}
+
+TEST_F(ZunzipCli, DamagedPpmdMembersAreNamedAndNotWritten) {
+  if (!Have("7zz")) GTEST_SKIP() << "no 7zz";
+  Bytes text = Text(60000, 21);
+  Write(Path("t.txt"), text);
+  ASSERT_TRUE(Shell(dir_, "7zz a -tzip -mm=PPMd p.zip t.txt >/dev/null"));
+  const Bytes data = FirstMemberData(Path("p.zip"));
+  ASSERT_GT(data.size(), 100u);
+  struct Case {
+    const char* what;
+    Bytes data, plain;
+    int code;
+  };
+  auto changed = [&data](size_t at, Bytes with) {
+    Bytes d = data;
+    std::copy(with.begin(), with.end(), d.begin() + static_cast<std::ptrdiff_t>(at));
+    return d;
+  };
+  Bytes cut(data.begin(), data.end() - 5), shorter(text.begin(), text.end() - 1);
+  const std::vector<Case> cases = {
+      {"as made", data, text, 0},
+      {"empty", {}, {}, 0},  // no data at all, as an empty member's
+      {"bytes changed in the middle", changed(data.size() / 2, {0xDE, 0xAD, 0xBE, 0xEF}), text, 2},
+      {"its end cut", cut, text, 2},
+      {"model order 1", changed(0, {0x00, 0x00}), text, 2},
+      {"restore method 3", changed(0, {0xF7, 0x30}), text, 2},
+      {"a byte more than the archive gives", data, shorter, 2},
+  };
+  for (const Case& c : cases) {
+    BuildMember m = Stored("t.txt", c.plain);
+    m.method = 98;
+    m.data = c.data;
+    Archive("d.zip", {m});
+    std::filesystem::remove_all(Path("out"));
+    RunResult t = Zunzip(dir_, {"-t", "d.zip"});
+    EXPECT_EQ(t.code, c.code) << c.what << t.err;
+    RunResult x = Zunzip(dir_, {"-d", "out", "d.zip"});
+    EXPECT_EQ(x.code, c.code) << c.what << x.err;
+    if (c.code == 0) {
+      EXPECT_EQ(Read(Path("out/t.txt")), S(c.plain)) << c.what;
+    } else {
+      EXPECT_TRUE(Tree(Path("out")).empty()) << c.what;
+      EXPECT_NE(x.err.find("t.txt"), std::string::npos) << c.what << x.err;
+    }
   }
 }
 

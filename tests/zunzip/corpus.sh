@@ -3,8 +3,7 @@
 # files (executables, natural text, pictures, data already compressed) by Debian's zip, 7zz and
 # Python's zipfile, each unpacked by zunzip, by Debian's unzip and by 7zz. Every member either
 # peer writes must come out of zunzip with the same bytes and the same name, and zunzip must
-# write nothing neither peer writes (PPMd aside: zunzip names it as unsupported and writes
-# nothing).
+# write nothing neither peer writes.
 #
 # usage: corpus.sh ZUNZIP [ARCHIVES]   (ARCHIVES: how many, at least 200 by default)
 set -u
@@ -100,7 +99,7 @@ PY
 }
 
 kinds=(zip zip0 zip9 ziprec pipe pipe0 zip64 zipenc sfx sfxraw
-       7deflate 7copy 7bzip2 7lzma 7xz 7d64 7crypt 7ppmd
+       7deflate 7copy 7bzip2 7lzma 7xz 7d64 7crypt 7ppmd 7ppmdcrypt
        pystored pydeflate pybzip2 pylzma pyutf8 cp437)
 pw='corpus pw'
 made=0
@@ -130,6 +129,7 @@ for ((i = 0; i < count; i++)); do
       7d64) 7zz a -tzip -mm=Deflate64 "$a" data >/dev/null ;;
       7crypt) 7zz a -tzip -mm=Deflate -mem=ZipCrypto "-p$pw" "$a" data >/dev/null ;;
       7ppmd) 7zz a -tzip -mm=PPMd "$a" data >/dev/null ;;
+      7ppmdcrypt) 7zz a -tzip -mm=PPMd -mem=ZipCrypto "-p$pw" "$a" data >/dev/null ;;
       pystored) py_zip "$a" stored data ;;
       pydeflate) py_zip "$a" deflate data ;;
       pybzip2) py_zip "$a" bzip2 data ;;
@@ -151,15 +151,9 @@ fail() {
 # Compares one archive's three outputs: compare.py ZUNZIP-DIR KIND PEER-DIR... prints one line
 # per fault and, last, the number of member files compared.
 cat >compare.py <<'PY'
-import os, sys, json, subprocess
-zdir, kind, listing = sys.argv[1], sys.argv[2], sys.argv[3]
-peers = sys.argv[4:]
-# Members zunzip names as unsupported (PPMd) are the peers' alone.
-unsupported = set()
-for line in open(listing, encoding="utf-8"):
-    o = json.loads(line)
-    if o.get("method") == "PPMd":
-        unsupported.add(o["name"])
+import os, sys, subprocess
+zdir, kind = sys.argv[1], sys.argv[2]
+peers = sys.argv[3:]
 def files(top):
     out = {}
     for root, dirs, fs in os.walk(os.fsencode(top)):
@@ -178,10 +172,6 @@ for p in peers:
     for raw, full in files(p).items():
         name = as_zunzip(raw)
         seen.add(name)
-        if name.decode("utf-8", "replace") in unsupported:
-            if name in z:
-                print("FAIL", name, "is an unsupported member, yet zunzip wrote it")
-            continue
         compared += 1
         if name not in z:
             print("FAIL", name, "written by", os.path.basename(p), "not by zunzip")
@@ -203,15 +193,13 @@ for ((i = 0; i < count; i++)); do
   7zz x -y "-p$pw" "-ox$i/7" "$a" >/dev/null 2>&1
   scode=$?
   want=0
-  [ "$kind" = 7ppmd ] && want=81
   # Offsets that do not count the code before the archive are corrected with a warning, as
   # unzip does (exit 1); the list says so too.
   [ "$kind" = sfxraw ] && want=1
   "$zunzip" -l --json "$a" >"x$i/list.json" 2>/dev/null
   lcode=$?
-  [ $lcode -eq $((want == 81 ? 0 : want)) ] || fail "a$i ($kind): zunzip -l exit $lcode"
+  [ $lcode -eq $want ] || fail "a$i ($kind): zunzip -l exit $lcode"
   [ $zcode -eq $want ] || fail "a$i ($kind): zunzip exit $zcode: $(head -c 300 "x$i/z.out")"
-  if [ "$kind" = 7ppmd ] && ! grep -q PPMd "x$i/z.out"; then fail "a$i ($kind): PPMd not named"; fi
   # The peers' files: unzip's where it succeeded, 7zz's where it did.
   peers=()
   # (Debian's unzip turns DOS names into Latin-1 bytes, not the names a UTF-8 system shows:
@@ -219,7 +207,7 @@ for ((i = 0; i < count; i++)); do
   [ $ucode -le 1 ] && [ "$kind" != cp437 ] && peers+=("x$i/u")
   [ $scode -eq 0 ] && peers+=("x$i/7")
   [ ${#peers[@]} -gt 0 ] || { fail "a$i ($kind): neither peer reads it"; continue; }
-  out=$(python3 compare.py "x$i/z" "$kind" "x$i/list.json" "${peers[@]}")
+  out=$(python3 compare.py "x$i/z" "$kind" "${peers[@]}")
   while IFS= read -r line; do
     case $line in
       FAIL*) fail "a$i ($kind): ${line#FAIL }" ;;
