@@ -1,5 +1,6 @@
 #include "extract/zunzip/aes_crypt.h"
 
+#include <endian.h>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -84,14 +85,13 @@ bool AesDecrypter::VerifierMatches(std::span<const uint8_t> stored) const {
 
 bool AesDecrypter::Refill() {
   // The next run of counter blocks, encrypted at once: the counter in little-endian order.
-  uint8_t blocks[sizeof keystream_] = {};
-  for (size_t b = 0; b < sizeof blocks; b += kBlock) {
-    uint64_t n = ++counter_;
-    for (size_t i = 0; i < 8; ++i) blocks[b + i] = static_cast<uint8_t>(n >> (8 * i));
+  for (size_t b = 0; b < sizeof blocks_; b += kBlock) {
+    uint64_t n = htole64(++counter_);
+    std::memcpy(blocks_ + b, &n, sizeof n);
   }
   int out = 0;
-  if (EVP_EncryptUpdate(cipher_.get(), keystream_, &out, blocks, sizeof blocks) != 1 ||
-      out != static_cast<int>(sizeof blocks))
+  if (EVP_EncryptUpdate(cipher_.get(), keystream_, &out, blocks_, sizeof blocks_) != 1 ||
+      out != static_cast<int>(sizeof blocks_))
     return false;
   used_ = 0;
   return true;
@@ -107,7 +107,17 @@ bool AesDecrypter::Decrypt(std::span<uint8_t> data) {
   while (at < data.size()) {
     if (used_ == sizeof keystream_ && !Refill()) return false;
     size_t n = std::min(data.size() - at, sizeof keystream_ - used_);
-    for (size_t i = 0; i < n; ++i) data[at + i] ^= keystream_[used_ + i];
+    uint8_t* d = data.data() + at;
+    const uint8_t* k = keystream_ + used_;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {  // a word at a time
+      uint64_t x, y;
+      std::memcpy(&x, d + i, 8);
+      std::memcpy(&y, k + i, 8);
+      x ^= y;
+      std::memcpy(d + i, &x, 8);
+    }
+    for (; i < n; ++i) d[i] ^= k[i];
     at += n;
     used_ += n;
   }

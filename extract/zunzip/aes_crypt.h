@@ -58,7 +58,8 @@ class AesDecrypter {
   std::unique_ptr<evp_mac_ctx_st, MacFree> mac_;
   uint8_t verifier_[kVerifierSize] = {};
   uint64_t counter_ = 0;             // the last counter block encrypted
-  uint8_t keystream_[4096] = {};     // for the blocks from counter_ - 255 to counter_
+  uint8_t blocks_[4096] = {};        // counter blocks, their high 8 bytes always 0
+  uint8_t keystream_[4096] = {};     // blocks_ encrypted: counter_ - 255 to counter_
   size_t used_ = sizeof keystream_;  // of keystream_
   bool ready_ = false;
 };
