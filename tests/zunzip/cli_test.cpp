@@ -320,8 +320,8 @@ TEST_F(ZunzipCli, TraditionalEncryptionRightWrongAndNoPassword) {
   }
 }
 
-// 7zz's AES members, AES-128 and AES-256, stored and deflated: decrypted and decoded byte for
-// byte with the right password; a wrong one writes nothing (82), none skips them (1).
+// 7zz's AES members, AES-128 and AES-256, stored, deflated and PPMd: decrypted and decoded
+// byte for byte with the right password; a wrong one writes nothing (82), none skips them (1).
 TEST_F(ZunzipCli, AesEncryptionBy7zzRightWrongAndNoPassword) {
   if (!Have("7zz")) GTEST_SKIP() << "needs 7zz";
   const Bytes text = Text(70000, 21), bin = Binary(50000, 22);
@@ -332,12 +332,14 @@ TEST_F(ZunzipCli, AesEncryptionBy7zzRightWrongAndNoPassword) {
   };
   std::vector<Made> made;
   for (int bits : {128, 256}) {
-    for (const char* method : {"Copy", "Deflate"}) {
+    for (const char* method : {"Copy", "Deflate", "PPMd"}) {
       std::string name = "aes" + std::to_string(bits) + method + ".zip";
       ASSERT_TRUE(Shell(dir_, "7zz a -tzip -mem=AES" + std::to_string(bits) + " -mm=" + method +
                                   " -p'open sesame' " + name + " t.txt b.bin >/dev/null"));
-      made.push_back(
-          {name, "AES-" + std::to_string(bits), method[0] == 'C' ? "stored" : "deflate"});
+      made.push_back({name, "AES-" + std::to_string(bits),
+                      method[0] == 'C'   ? "stored"
+                      : method[0] == 'D' ? "deflate"
+                                         : "PPMd"});
     }
   }
   std::filesystem::remove(Path("t.txt"));
