@@ -22,6 +22,8 @@ for lib in "$@"; do
       if (name ~ /^DW\.ref\.__gxx_personality_v0$/) { sect = ""; next }
       # What the start files of the C run-time put in every shared object.
       if (name ~ /^(completed\.0|__TMC_END__|__dso_handle)$/) { sect = ""; next }
+      # ASan puts markers of its ODR check beside a global the library exports.
+      if (name ~ /^__odr_asan[._]/) { sect = ""; next }
       print sect "  " name
       sect = ""
     }
