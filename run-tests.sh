@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 cmake --preset ci
 cmake --build --preset ci -j"$(nproc)"
-ctest --preset ci -j"$(nproc)"
+ctest --preset ci -j"$(nproc)" --output-on-failure
 ./run-web-tests.sh
