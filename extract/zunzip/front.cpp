@@ -141,25 +141,19 @@ int RunZunzip(const Options& given, FrontIo& io) {
   }
 
   int code = kExitOk;
-  if (o.mode == Mode::kComment) {
+  if (o.mode == Mode::kList || o.mode == Mode::kComment) {
     for (ArchiveJob& job : jobs) {
       if (job.stopped) {
         io.Err("zunzip: " + Printable(job.path) + ": " + job.failure + "\n");
-      } else {
-        for (const std::string& w : job.index.warnings)
-          io.Err("zunzip: " + Printable(job.path) + ": warning: " + w + "\n");
+        Raise(code, job.code);
+        continue;
+      }
+      for (const std::string& w : job.index.warnings)
+        io.Err("zunzip: " + Printable(job.path) + ": warning: " + w + "\n");
+      if (o.mode == Mode::kComment) {
         if (o.quiet == 0) io.Out("Archive:  " + Printable(job.path) + "\n");
         if (!job.index.comment.empty()) io.Out(CommentText(job.index.comment) + "\n");
-      }
-      Raise(code, job.code);
-    }
-  } else if (o.mode == Mode::kList) {
-    for (ArchiveJob& job : jobs) {
-      if (job.stopped) {
-        io.Err("zunzip: " + Printable(job.path) + ": " + job.failure + "\n");
       } else {
-        for (const std::string& w : job.index.warnings)
-          io.Err("zunzip: " + Printable(job.path) + ": warning: " + w + "\n");
         ListArchive(job, o, io);
         for (const std::string& m : job.unmatched) {
           io.Err("zunzip: " + Printable(job.path) + ": nothing matches " + Printable(m) + "\n");

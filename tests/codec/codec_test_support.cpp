@@ -11,6 +11,7 @@
 #include <random>
 
 #include "extract/crc32.h"
+#include "tests/scratch_folder.h"
 
 namespace codec_test {
 namespace {
@@ -83,33 +84,8 @@ std::string FixturesDir() {
   return ZEPHYR_FIXTURES_DIR;
 }
 
-namespace {
-
-// The scratch folders a test program made go when it ends (children that fork leave through
-// _exit and keep them).
-std::vector<std::string>& ScratchFolders() {
-  static struct Folders {
-    std::vector<std::string> paths;
-    ~Folders() {
-      for (const std::string& path : paths) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-      }
-    }
-  } folders;
-  return folders.paths;
-}
-
-}  // namespace
-
 std::string MakeScratchDir() {
-  std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-  pattern += "/codec_test.XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (!mkdtemp(name.data())) std::abort();
-  ScratchFolders().push_back(name.data());
-  return name.data();
+  return test_scratch::MakeScratchFolder("codec_test.");
 }
 
 bool RunCommand(const std::string& command) {

@@ -12,35 +12,12 @@
 #include <iterator>
 
 #include "extract/crc32.h"
+#include "tests/scratch_folder.h"
 
 namespace extract_test {
 
-namespace {
-
-// The scratch folders a test program made go when it ends (children that fork leave through
-// _exit and keep them).
-std::vector<std::string>& ScratchFolders() {
-  static struct Folders {
-    std::vector<std::string> paths;
-    ~Folders() {
-      for (const std::string& path : paths) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-      }
-    }
-  } folders;
-  return folders.paths;
-}
-
-}  // namespace
-
 std::string MakeScratchDir() {
-  std::string base = (std::filesystem::temp_directory_path() / "zextract-XXXXXX").string();
-  std::vector<char> buffer(base.begin(), base.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) std::abort();
-  ScratchFolders().push_back(buffer.data());
-  return buffer.data();
+  return test_scratch::MakeScratchFolder("zextract-");
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
