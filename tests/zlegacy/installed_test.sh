@@ -63,7 +63,10 @@ grep -q decode_member "$work/readme_examples.c"
 # shellcheck disable=SC2046
 cc -std=c99 -pedantic -Wall -Wextra -Werror -c "$work/readme_examples.c" -o "$work/readme.o" \
   $(pkg-config --cflags zlegacy)
-LD_LIBRARY_PATH=$libdir ldd "$work/c_program" | grep -q "$libdir/libzlegacy.so.1" ||
+# (ldd's whole answer first: grep -q leaving early would end ldd on a broken pipe, which
+# pipefail counts as a failure.)
+loads=$(LD_LIBRARY_PATH=$libdir ldd "$work/c_program")
+grep -q "$libdir/libzlegacy.so.1" <<<"$loads" ||
   { echo "c_program does not load the installed library"; exit 1; }
 LD_LIBRARY_PATH=$libdir "$work/c_program" -P 'four words of password' -n "$members" "${archives[@]}"
 
